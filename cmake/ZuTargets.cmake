@@ -1,0 +1,38 @@
+# Shared compile settings and the helpers every library of the project is declared with.
+
+add_library(zu_options INTERFACE)
+target_compile_options(zu_options INTERFACE -Wall -Wextra)
+target_include_directories(zu_options INTERFACE ${PROJECT_SOURCE_DIR})
+if(ZU_SANITIZE)
+    target_compile_options(zu_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                -fno-sanitize-recover=undefined)
+    target_link_options(zu_options INTERFACE -fsanitize=address,undefined)
+endif()
+if(ZU_FUZZ)
+    target_compile_options(zu_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
+    target_link_options(zu_options INTERFACE -fsanitize=address,undefined)
+endif()
+
+# zu_library(name EXPORT_MACRO_BUILD SOURCES ... LINKS ...)
+# A shared library with hidden symbols; BUILD_DEFINE turns its API macro into an export.
+function(zu_library name)
+    cmake_parse_arguments(ARG "" "BUILD_DEFINE" "SOURCES;LINKS;PRIVATE_LINKS" ${ARGN})
+    add_library(${name} SHARED ${ARG_SOURCES})
+    target_link_libraries(${name} PUBLIC zu_options ${ARG_LINKS} PRIVATE ${ARG_PRIVATE_LINKS})
+    if(ARG_BUILD_DEFINE)
+        target_compile_definitions(${name} PRIVATE ${ARG_BUILD_DEFINE})
+    endif()
+endfunction()
+
+# zu_test(name SOURCES ... LINKS ...): one GoogleTest executable registered with CTest.
+function(zu_test name)
+    if(NOT ZU_BUILD_TESTS)
+        return()
+    endif()
+    cmake_parse_arguments(ARG "" "" "SOURCES;LINKS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE zu_options GTest::gtest GTest::gtest_main ${ARG_LINKS})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT
+        "ZU_DISPLAY=offscreen;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+endfunction()

@@ -1,0 +1,40 @@
+#pragma once
+#include "foundation/core/zuExport.h"
+
+#include <cstddef>
+#include <cstdint>
+
+// Named memory pools over one size-class allocator. Small blocks (up to kMaxSmall bytes) come from
+// free lists carved out of large chunks, so the millions of small objects of a scene build cost a
+// pointer pop each. Every pool counts its live allocations, which is how leaks of a kind of object
+// show up in tests. Pools live for the whole process; they are never destroyed.
+class ZU_CORE_API zuMemoryPool {
+public:
+    static constexpr size_t kMaxSmall = 512;
+
+    const char* getName() const { return _name; }
+
+    // Sized allocation: the caller gives the same size back to deallocate.
+    void* allocate(size_t size);
+    void deallocate(void* p, size_t size);
+
+    // Unsized allocation for buffers whose owner does not keep their size.
+    void* allocateRaw(size_t size);
+    void freeRaw(void* p);
+
+    int64_t getLiveCount() const { return _live; }
+    int64_t getTotalCount() const { return _total; }
+
+    explicit zuMemoryPool(const char* name) : _name(name) {}
+    zuMemoryPool(const zuMemoryPool&) = delete;
+    zuMemoryPool& operator=(const zuMemoryPool&) = delete;
+
+private:
+    const char* _name;
+    int64_t _live = 0;
+    int64_t _total = 0;
+};
+
+// The pool of that name, made on first request. A null or empty name gives the default pool.
+ZU_CORE_API zuMemoryPool* zuGetMemoryPool(const char* name);
+ZU_CORE_API zuMemoryPool* zuGetDefaultMemoryPool();

@@ -1,0 +1,542 @@
+#include "foundation/core/zuMetaField.h"
+
+#include "foundation/core/zuMetaObject.h"
+#include "foundation/core/zuReflect.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+int componentCount(zuFieldKind k) {
+    switch (k) {
+    case zuFieldKind::Vec2f:
+    case zuFieldKind::Vec2d: return 2;
+    case zuFieldKind::Vec3f:
+    case zuFieldKind::Vec3d: return 3;
+    case zuFieldKind::Vec4f:
+    case zuFieldKind::Vec4d: return 4;
+    case zuFieldKind::Matrix44f:
+    case zuFieldKind::Matrix44d: return 16;
+    default: return 0;
+    }
+}
+
+bool isDoubleVector(zuFieldKind k) {
+    return k == zuFieldKind::Vec2d || k == zuFieldKind::Vec3d || k == zuFieldKind::Vec4d ||
+           k == zuFieldKind::Matrix44d;
+}
+
+const char* skipSpace(const char* s) {
+    while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r') ++s;
+    return s;
+}
+
+bool parseSigned(const char* text, long long lo, long long hi, long long& out) {
+    const char* s = skipSpace(text);
+    if (!*s) return false;
+    char* end = nullptr;
+    errno = 0;
+    long long v = std::strtoll(s, &end, 0);
+    if (errno || end == s || *skipSpace(end) || v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool parseUnsigned(const char* text, unsigned long long hi, unsigned long long& out) {
+    const char* s = skipSpace(text);
+    if (!*s || *s == '-') return false;
+    char* end = nullptr;
+    errno = 0;
+    unsigned long long v = std::strtoull(s, &end, 0);
+    if (errno || end == s || *skipSpace(end) || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool parseDouble(const char* text, double& out) {
+    const char* s = skipSpace(text);
+    if (!*s) return false;
+    char* end = nullptr;
+    double v = std::strtod(s, &end);
+    if (end == s || *skipSpace(end)) return false;
+    out = v;
+    return true;
+}
+
+// Reads exactly n numbers separated by spaces or commas; nothing may follow.
+bool parseComponents(const char* text, int n, double* out) {
+    const char* s = text;
+    for (int i = 0; i < n; ++i) {
+        s = skipSpace(s);
+        if (i > 0 && *s == ',') s = skipSpace(s + 1);
+        char* end = nullptr;
+        double v = std::strtod(s, &end);
+        if (end == s) return false;
+        out[i] = v;
+        s = end;
+    }
+    return *skipSpace(s) == '\0';
+}
+
+bool equalsNoCase(const std::string& a, const char* b) {
+    size_t n = std::strlen(b);
+    if (a.size() != n) return false;
+    for (size_t i = 0; i < n; ++i) {
+        char x = a[i], y = b[i];
+        if (x >= 'A' && x <= 'Z') x = static_cast<char>(x - 'A' + 'a');
+        if (x != y) return false;
+    }
+    return true;
+}
+
+std::string formatDouble(double v, bool single) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, single ? "%.9g" : "%.17g", v);
+    return buf;
+}
+
+// Splits "a; b; c" into its elements (an empty text has none).
+std::vector<std::string> splitElements(const char* text) {
+    std::vector<std::string> parts;
+    const char* s = skipSpace(text);
+    if (!*s) return parts;
+    std::string cur;
+    for (; *s; ++s) {
+        if (*s == ';') {
+            parts.push_back(cur);
+            cur.clear();
+        } else {
+            cur += *s;
+        }
+    }
+    parts.push_back(cur);
+    return parts;
+}
+
+} // namespace
+
+const char* zuFieldKindName(zuFieldKind kind) {
+    static const char* names[] = {"bool",      "char",      "short",      "unsigned short", "int",    "unsigned int",
+                                  "long",      "unsigned long", "float",  "double",         "string", "enum",
+                                  "object",    "pointer",   "vec2f",      "vec3f",          "vec4f",  "vec2d",
+                                  "vec3d",     "vec4d",     "matrix44f",  "matrix44d",      "array",  "list",
+                                  "compound"};
+    size_t i = static_cast<size_t>(kind);
+    return i < sizeof names / sizeof names[0] ? names[i] : "unknown";
+}
+
+zuMetaField* zuMetaField::create(zuFieldKind kind, const char* name, size_t offset, size_t size) {
+    zuMetaField* f = new zuMetaField();
+    f->makePermanent();
+    f->_kind = kind;
+    f->_name = zuStringRef(name);
+    f->_offset = offset;
+    f->_size = size;
+    return f;
+}
+
+zuMetaObject* zuMetaField::getConcreteClass() const {
+    if (_concreteFn) return _concreteFn();
+    return _refClass;
+}
+
+void zuMetaField::setDefault(const void* value) {
+    if (_kind == zuFieldKind::ObjectRef || _kind == zuFieldKind::DataArray || !value) {
+        _default.clear();
+        return;
+    }
+    _default.assign(static_cast<const unsigned char*>(value), static_cast<const unsigned char*>(value) + _size);
+}
+
+std::string zuMetaField::getDefaultAsString() const {
+    if (_default.empty()) return std::string();
+    return valueToString(_default.data());
+}
+
+// ---- raw values -------------------------------------------------------------------------------
+
+void zuMetaField::valueAssign(void* dst, const void* src) const {
+    if (dst == src) return;
+    switch (_kind) {
+    case zuFieldKind::ObjectRef: {
+        zuObject* n = *static_cast<zuObject* const*>(src);
+        zuObject*& slot = *static_cast<zuObject**>(dst);
+        if (isCounted()) {
+            if (n) n->incrementRefCount();
+            zuObject* old = slot;
+            slot = n;
+            if (old) old->decrementRefCount();
+        } else {
+            slot = n;
+        }
+        return;
+    }
+    case zuFieldKind::FixedArray: {
+        size_t es = _element->getSize();
+        for (uint32_t i = 0; i < _arrayCount; ++i)
+            _element->valueAssign(static_cast<char*>(dst) + i * es, static_cast<const char*>(src) + i * es);
+        return;
+    }
+    case zuFieldKind::DataArray: {
+        auto* d = static_cast<zuDataListStorage*>(dst);
+        auto* s = static_cast<const zuDataListStorage*>(src);
+        size_t es = _element->getSize();
+        // Take the new elements before releasing the old ones: a list may hold itself.
+        void* data = s->count ? std::calloc(s->count, es) : nullptr;
+        for (uint32_t i = 0; i < s->count; ++i)
+            _element->valueAssign(static_cast<char*>(data) + i * es, static_cast<const char*>(s->data) + i * es);
+        valueRelease(d);
+        d->data = data;
+        d->count = d->capacity = s->count;
+        return;
+    }
+    case zuFieldKind::Compound:
+        for (zuMetaField* sub : _subFields)
+            sub->valueAssign(static_cast<char*>(dst) + sub->_offset, static_cast<const char*>(src) + sub->_offset);
+        return;
+    default: std::memmove(dst, src, _size); return;
+    }
+}
+
+void zuMetaField::valueRelease(void* p) const {
+    switch (_kind) {
+    case zuFieldKind::ObjectRef: {
+        zuObject*& slot = *static_cast<zuObject**>(p);
+        zuObject* old = slot;
+        slot = nullptr;
+        if (old && isCounted()) old->decrementRefCount();
+        return;
+    }
+    case zuFieldKind::FixedArray:
+        for (uint32_t i = 0; i < _arrayCount; ++i)
+            _element->valueRelease(static_cast<char*>(p) + i * _element->getSize());
+        return;
+    case zuFieldKind::DataArray: {
+        auto* d = static_cast<zuDataListStorage*>(p);
+        void* data = d->data;
+        uint32_t count = d->count;
+        d->data = nullptr;
+        d->count = d->capacity = 0;
+        for (uint32_t i = 0; i < count; ++i)
+            _element->valueRelease(static_cast<char*>(data) + i * _element->getSize());
+        std::free(data);
+        return;
+    }
+    case zuFieldKind::Compound:
+        for (zuMetaField* sub : _subFields) sub->valueRelease(static_cast<char*>(p) + sub->_offset);
+        return;
+    default: return;
+    }
+}
+
+bool zuMetaField::valuesAlike(const void* a, const void* b) const {
+    switch (_kind) {
+    case zuFieldKind::Float: return *static_cast<const float*>(a) == *static_cast<const float*>(b);
+    case zuFieldKind::Double: return *static_cast<const double*>(a) == *static_cast<const double*>(b);
+    case zuFieldKind::Vec2f:
+    case zuFieldKind::Vec3f:
+    case zuFieldKind::Vec4f:
+    case zuFieldKind::Matrix44f:
+        for (int i = 0; i < componentCount(_kind); ++i)
+            if (static_cast<const float*>(a)[i] != static_cast<const float*>(b)[i]) return false;
+        return true;
+    case zuFieldKind::Vec2d:
+    case zuFieldKind::Vec3d:
+    case zuFieldKind::Vec4d:
+    case zuFieldKind::Matrix44d:
+        for (int i = 0; i < componentCount(_kind); ++i)
+            if (static_cast<const double*>(a)[i] != static_cast<const double*>(b)[i]) return false;
+        return true;
+    case zuFieldKind::FixedArray:
+        for (uint32_t i = 0; i < _arrayCount; ++i) {
+            size_t o = i * _element->getSize();
+            if (!_element->valuesAlike(static_cast<const char*>(a) + o, static_cast<const char*>(b) + o)) return false;
+        }
+        return true;
+    case zuFieldKind::DataArray: {
+        auto* x = static_cast<const zuDataListStorage*>(a);
+        auto* y = static_cast<const zuDataListStorage*>(b);
+        if (x->count != y->count) return false;
+        for (uint32_t i = 0; i < x->count; ++i) {
+            size_t o = i * _element->getSize();
+            if (!_element->valuesAlike(static_cast<const char*>(x->data) + o, static_cast<const char*>(y->data) + o))
+                return false;
+        }
+        return true;
+    }
+    case zuFieldKind::Compound:
+        for (zuMetaField* sub : _subFields)
+            if (!sub->valuesAlike(static_cast<const char*>(a) + sub->_offset,
+                                  static_cast<const char*>(b) + sub->_offset))
+                return false;
+        return true;
+    default: return std::memcmp(a, b, _size) == 0;
+    }
+}
+
+std::string zuMetaField::valueToString(const void* p) const {
+    char buf[64];
+    switch (_kind) {
+    case zuFieldKind::Bool: return *static_cast<const bool*>(p) ? "true" : "false";
+    case zuFieldKind::Char: return std::string(1, *static_cast<const char*>(p));
+    case zuFieldKind::Short: return std::to_string(*static_cast<const short*>(p));
+    case zuFieldKind::UShort: return std::to_string(*static_cast<const unsigned short*>(p));
+    case zuFieldKind::Int: return std::to_string(*static_cast<const int*>(p));
+    case zuFieldKind::UInt: return std::to_string(*static_cast<const unsigned*>(p));
+    case zuFieldKind::Long: return std::to_string(*static_cast<const int64_t*>(p));
+    case zuFieldKind::ULong: return std::to_string(*static_cast<const uint64_t*>(p));
+    case zuFieldKind::Float: return formatDouble(*static_cast<const float*>(p), true);
+    case zuFieldKind::Double: return formatDouble(*static_cast<const double*>(p), false);
+    case zuFieldKind::String: return static_cast<const zuStringRef*>(p)->text();
+    case zuFieldKind::Enum: {
+        int v = *static_cast<const int*>(p);
+        const char* n = _metaEnum ? _metaEnum->getName(v) : nullptr;
+        return n ? std::string(n) : std::to_string(v);
+    }
+    case zuFieldKind::ObjectRef: {
+        const zuObject* o = *static_cast<zuObject* const*>(p);
+        return o ? std::string(o->getMeta()->getName().text()) : std::string();
+    }
+    case zuFieldKind::RawPointer: {
+        const void* v = *static_cast<void* const*>(p);
+        if (!v) return std::string();
+        std::snprintf(buf, sizeof buf, "%p", v);
+        return buf;
+    }
+    case zuFieldKind::FixedArray:
+    case zuFieldKind::DataArray: {
+        const char* data = static_cast<const char*>(p);
+        uint32_t n = _arrayCount;
+        if (_kind == zuFieldKind::DataArray) {
+            data = static_cast<const char*>(static_cast<const zuDataListStorage*>(p)->data);
+            n = static_cast<const zuDataListStorage*>(p)->count;
+        }
+        std::string s;
+        for (uint32_t i = 0; i < n; ++i) {
+            if (i) s += "; ";
+            s += _element->valueToString(data + i * _element->getSize());
+        }
+        return s;
+    }
+    case zuFieldKind::Compound: {
+        std::string s;
+        for (size_t i = 0; i < _subFields.size(); ++i) {
+            if (i) s += "; ";
+            s += _subFields[i]->valueToString(static_cast<const char*>(p) + _subFields[i]->_offset);
+        }
+        return s;
+    }
+    default: {
+        int n = componentCount(_kind);
+        std::string s;
+        for (int i = 0; i < n; ++i) {
+            if (i) s += ' ';
+            s += isDoubleVector(_kind) ? formatDouble(static_cast<const double*>(p)[i], false)
+                                       : formatDouble(static_cast<const float*>(p)[i], true);
+        }
+        return s;
+    }
+    }
+}
+
+bool zuMetaField::valueFromString(void* p, const char* text) const {
+    if (!text) return false;
+    long long i = 0;
+    unsigned long long u = 0;
+    double d = 0;
+    switch (_kind) {
+    case zuFieldKind::Bool: {
+        const char* s = skipSpace(text);
+        size_t n = std::strlen(s);
+        while (n && (s[n - 1] == ' ' || s[n - 1] == '\t')) --n;
+        std::string w(s, n);
+        for (const char* t : {"true", "yes", "on", "1"})
+            if (equalsNoCase(w, t)) return *static_cast<bool*>(p) = true, true;
+        for (const char* f : {"false", "no", "off", "0"})
+            if (equalsNoCase(w, f)) return *static_cast<bool*>(p) = false, true;
+        return false;
+    }
+    case zuFieldKind::Char:
+        if (std::strlen(text) != 1) return false;
+        *static_cast<char*>(p) = text[0];
+        return true;
+    case zuFieldKind::Short:
+        if (!parseSigned(text, SHRT_MIN, SHRT_MAX, i)) return false;
+        *static_cast<short*>(p) = static_cast<short>(i);
+        return true;
+    case zuFieldKind::UShort:
+        if (!parseUnsigned(text, USHRT_MAX, u)) return false;
+        *static_cast<unsigned short*>(p) = static_cast<unsigned short>(u);
+        return true;
+    case zuFieldKind::Int:
+        if (!parseSigned(text, INT_MIN, INT_MAX, i)) return false;
+        *static_cast<int*>(p) = static_cast<int>(i);
+        return true;
+    case zuFieldKind::UInt:
+        if (!parseUnsigned(text, UINT_MAX, u)) return false;
+        *static_cast<unsigned*>(p) = static_cast<unsigned>(u);
+        return true;
+    case zuFieldKind::Long:
+        if (!parseSigned(text, LLONG_MIN, LLONG_MAX, i)) return false;
+        *static_cast<int64_t*>(p) = i;
+        return true;
+    case zuFieldKind::ULong:
+        if (!parseUnsigned(text, ULLONG_MAX, u)) return false;
+        *static_cast<uint64_t*>(p) = u;
+        return true;
+    case zuFieldKind::Float:
+        if (!parseDouble(text, d)) return false;
+        *static_cast<float*>(p) = static_cast<float>(d);
+        return true;
+    case zuFieldKind::Double:
+        if (!parseDouble(text, d)) return false;
+        *static_cast<double*>(p) = d;
+        return true;
+    case zuFieldKind::String: *static_cast<zuStringRef*>(p) = zuStringRef(text); return true;
+    case zuFieldKind::Enum: {
+        int v = 0;
+        const char* s = skipSpace(text);
+        if (_metaEnum && _metaEnum->getValue(s, v)) {
+            *static_cast<int*>(p) = v;
+            return true;
+        }
+        if (!parseSigned(text, INT_MIN, INT_MAX, i)) return false;
+        *static_cast<int*>(p) = static_cast<int>(i);
+        return true;
+    }
+    case zuFieldKind::ObjectRef:
+    case zuFieldKind::RawPointer:
+        // Only the empty reference has a text form that can be read back.
+        if (*skipSpace(text) && std::strcmp(skipSpace(text), "null") != 0) return false;
+        valueRelease(p);
+        if (_kind == zuFieldKind::RawPointer) *static_cast<void**>(p) = nullptr;
+        return true;
+    case zuFieldKind::FixedArray:
+    case zuFieldKind::DataArray: {
+        std::vector<std::string> parts = splitElements(text);
+        size_t es = _element->getSize();
+        if (_kind == zuFieldKind::FixedArray) {
+            if (parts.size() != _arrayCount) return false;
+            std::vector<unsigned char> tmp(_size);
+            std::memcpy(tmp.data(), p, _size);
+            for (size_t k = 0; k < parts.size(); ++k)
+                if (!_element->valueFromString(tmp.data() + k * es, parts[k].c_str())) return false;
+            std::memcpy(p, tmp.data(), _size);
+            return true;
+        }
+        if (_element->_kind == zuFieldKind::ObjectRef) return parts.empty() && (valueRelease(p), true);
+        zuDataListStorage s;
+        s.count = s.capacity = static_cast<uint32_t>(parts.size());
+        s.data = s.count ? std::calloc(s.count, es) : nullptr;
+        for (size_t k = 0; k < parts.size(); ++k)
+            if (!_element->valueFromString(static_cast<char*>(s.data) + k * es, parts[k].c_str())) {
+                std::free(s.data);
+                return false;
+            }
+        valueRelease(p);
+        *static_cast<zuDataListStorage*>(p) = s;
+        return true;
+    }
+    case zuFieldKind::Compound: return false;
+    default: {
+        int n = componentCount(_kind);
+        double c[16];
+        if (!parseComponents(text, n, c)) return false;
+        for (int k = 0; k < n; ++k) {
+            if (isDoubleVector(_kind))
+                static_cast<double*>(p)[k] = c[k];
+            else
+                static_cast<float*>(p)[k] = static_cast<float>(c[k]);
+        }
+        return true;
+    }
+    }
+}
+
+// ---- fields of objects ------------------------------------------------------------------------
+
+void zuMetaField::setFromMemory(zuObject* o, const void* src) const { valueAssign(getAddress(o), src); }
+
+void zuMetaField::getToMemory(const zuObject* o, void* dst) const {
+    if (_kind == zuFieldKind::ObjectRef || _kind == zuFieldKind::DataArray || _kind == zuFieldKind::FixedArray ||
+        _kind == zuFieldKind::Compound) {
+        valueAssign(dst, getAddress(o));
+    } else {
+        std::memcpy(dst, getAddress(o), _size);
+    }
+}
+
+bool zuMetaField::setFromField(zuObject* b, const zuMetaField* g, const zuObject* a, const zuMetaField* f) {
+    if (!a || !b || !f || !g || f->_kind != g->_kind || f->_size != g->_size) return false;
+    if (!a->isOfType(f->_owner) || !b->isOfType(g->_owner)) return false;
+    g->setFromMemory(b, f->getAddress(a));
+    return true;
+}
+
+bool zuMetaField::setByString(zuObject* o, const char* text) const { return valueFromString(getAddress(o), text); }
+
+std::string zuMetaField::getAsString(const zuObject* o) const { return valueToString(getAddress(o)); }
+
+bool zuMetaField::isAlikeShallow(const zuObject* a, const zuObject* b) const {
+    return valuesAlike(getAddress(a), getAddress(b));
+}
+
+void zuMetaField::reset(zuObject* o) const {
+    void* p = getAddress(o);
+    if (_kind == zuFieldKind::ObjectRef) {
+        if (isCreatedWithOwner()) {
+            zuMetaObject* cls = getConcreteClass();
+            zuObject* child = cls ? cls->createInstance(_pool ? _pool : o->getMemoryPool()) : nullptr;
+            valueAssign(p, &child);
+        } else {
+            valueRelease(p);
+        }
+        return;
+    }
+    if (_kind == zuFieldKind::DataArray) {
+        valueRelease(p);
+        return;
+    }
+    if (!_default.empty()) valueAssign(p, _default.data());
+}
+
+void zuMetaField::release(zuObject* o) const { valueRelease(getAddress(o)); }
+
+// ---- the meta-field classes, one per kind ----------------------------------------------------------
+
+zuMetaObject* zuMetaField::getClassMeta() {
+    static zuMetaObject* m = zuMetaObject::create(
+        "zuMetaField", &zuObject::getClassMeta, sizeof(zuMetaField), [](void*) -> zuObject* { return nullptr; },
+        nullptr, [](zuMetaObject* meta) { meta->setAbstract(); });
+    return m;
+}
+
+zuMetaObject* zuMetaField::metaForKind(zuFieldKind kind) {
+    static const char* names[] = {
+        "zuBoolMetaField",      "zuCharMetaField",      "zuShortMetaField",     "zuUnsignedShortMetaField",
+        "zuIntMetaField",       "zuUnsignedIntMetaField", "zuLongMetaField",    "zuUnsignedLongMetaField",
+        "zuFloatMetaField",     "zuDoubleMetaField",    "zuStringMetaField",    "zuEnumMetaField",
+        "zuRefMetaField",       "zuPointerMetaField",   "zuVec2fMetaField",     "zuVec3fMetaField",
+        "zuVec4fMetaField",     "zuVec2dMetaField",     "zuVec3dMetaField",     "zuVec4dMetaField",
+        "zuMatrix44fMetaField", "zuMatrix44dMetaField", "zuArrayMetaField",     "zuDataListMetaField",
+        "zuCompoundMetaField"};
+    constexpr size_t n = sizeof names / sizeof names[0];
+    static zuMetaObject* metas[n] = {};
+    size_t i = static_cast<size_t>(kind);
+    if (i >= n) return getClassMeta();
+    if (!metas[i]) {
+        metas[i] = zuMetaObject::create(
+            names[i], &zuMetaField::getClassMeta, sizeof(zuMetaField), [](void*) -> zuObject* { return nullptr; },
+            nullptr, [](zuMetaObject* meta) { meta->setAbstract(); });
+        zuArkRegister(metas[i]);
+    }
+    return metas[i];
+}
+
+zuMetaObject* zuMetaField::getMeta() const { return metaForKind(_kind); }

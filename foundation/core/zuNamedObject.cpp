@@ -1,0 +1,3 @@
+#include "foundation/core/zuNamedObject.h"
+
+ZU_IMPLEMENT_CLASS(zuNamedObject)

@@ -1,0 +1,87 @@
+#include "foundation/core/zuObject.h"
+
+#include "foundation/core/zuMetaObject.h"
+
+#include <vector>
+
+namespace {
+// Releasing a long chain of objects would nest one destruction per link; past this depth the rest
+// is queued and finished by the outermost destruction, so no graph is too deep to release.
+constexpr int kMaxNestedDestroy = 64;
+int destroyDepth = 0;
+std::vector<zuObject*>& pendingDestroys() {
+    static std::vector<zuObject*> v;
+    return v;
+}
+} // namespace
+
+bool zuObject::isOfType(const zuMetaObject* meta) const { return getMeta()->isOfType(meta); }
+
+void zuObject::destroy() {
+    if (destroyDepth >= kMaxNestedDestroy) {
+        pendingDestroys().push_back(this);
+        return;
+    }
+    ++destroyDepth;
+    finishDestroy();
+    if (destroyDepth == 1) {
+        auto& pending = pendingDestroys();
+        while (!pending.empty()) {
+            zuObject* o = pending.back();
+            pending.pop_back();
+            o->finishDestroy();
+        }
+    }
+    --destroyDepth;
+}
+
+void zuObject::finishDestroy() {
+    // References taken and dropped by the hooks must not destroy the object a second time.
+    _refCount = kPermanent;
+    userRelease();
+    userDeallocateFields();
+    zuMetaObject* meta = getMeta();
+    zuMemoryPool* pool = _pool;
+    size_t size = meta->getSize();
+    __bootstrapDestruct();
+    meta->countDestroyed();
+    if (pool) pool->deallocate(this, size);
+}
+
+void zuObject::__bootstrapDestruct() { this->~zuObject(); }
+
+bool zuObject::copyShallow(const zuObject* from) {
+    if (!from || from == this || !from->isOfType(getMeta())) return false;
+    for (zuMetaField* f : getMeta()->getMetaFields()) f->copyField(this, from);
+    userCopyShallow(from);
+    return true;
+}
+
+void zuObject::resetFields() {
+    for (zuMetaField* f : getMeta()->getMetaFields()) f->reset(this);
+    userResetFields();
+}
+
+bool zuObject::isAlikeShallow(const zuObject* other) const {
+    if (!other || other->getMeta() != getMeta()) return false;
+    for (zuMetaField* f : getMeta()->getMetaFields())
+        if (!f->isAlikeShallow(this, other)) return false;
+    return userIsAlikeShallow(other);
+}
+
+zuObject* zuObject::createCopy(zuMemoryPool* pool) const {
+    zuObject* copy = getMeta()->createInstance(pool ? pool : _pool);
+    if (copy) copy->copyShallow(this);
+    return copy;
+}
+
+zuMetaObject* zuObject::getMeta() const { return getClassMeta(); }
+
+zuMetaObject* zuObject::getClassMeta() {
+    static zuMetaObject* m = zuMetaObject::create(
+        "zuObject", nullptr, sizeof(zuObject), [](void*) -> zuObject* { return nullptr; }, nullptr,
+        [](zuMetaObject* meta) { meta->setAbstract(); });
+    return m;
+}
+
+void zuObject::arkRegister() { zuArkRegister(getClassMeta()); }
