@@ -36,3 +36,19 @@ function(zu_test name)
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
         "ZU_DISPLAY=offscreen;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
 endfunction()
+
+# zu_deliverable(name NAMESPACE_DEFINE SUBDIRS dirs... LINKS ...): one of the four libraries, its
+# sources gathered from the listed subfolders, its tests from <name>/tests.
+function(zu_deliverable name)
+    cmake_parse_arguments(ARG "" "BUILD_DEFINE" "SUBDIRS;LINKS;TEST_LINKS" ${ARGN})
+    set(sources ${CMAKE_CURRENT_SOURCE_DIR}/${name}Library.cpp)
+    foreach(dir ${ARG_SUBDIRS})
+        file(GLOB dir_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+        list(APPEND sources ${dir_sources})
+    endforeach()
+    zu_library(${name} BUILD_DEFINE ${ARG_BUILD_DEFINE} SOURCES ${sources} LINKS ${ARG_LINKS})
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+    if(tests)
+        zu_test(${name}_tests SOURCES ${tests} LINKS ${name} ${ARG_TEST_LINKS})
+    endif()
+endfunction()

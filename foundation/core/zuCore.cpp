@@ -1,6 +1,7 @@
 #include "foundation/core/zuCore.h"
 
 #include "foundation/core/zuDataList.h"
+#include "foundation/core/zuInfo.h"
 #include "foundation/core/zuLibrary.h"
 #include "foundation/core/zuNamedObject.h"
 #include "foundation/core/zuObjectList.h"
@@ -24,4 +25,6 @@ void zuCore_arkRegister() {
     zuObjectList::arkRegister();
     zuNonRefCountedObjectList::arkRegister();
     zuIntListList::arkRegister();
+    zuInfo::arkRegister();
+    zuInfoList::arkRegister();
 }

@@ -1,0 +1,1 @@
+#include "foundation/math/zuMatrix.h"
