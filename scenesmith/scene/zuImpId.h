@@ -26,8 +26,12 @@ class ZU_SCENESMITH_API zuImpIntId : public zuImpId {
 public:
     void setValue(int v) { _value = v; }
     int getValue() const { return _value; }
-    bool equalsTo(const zuImpId* o) const override { return _value == static_cast<const zuImpIntId*>(o)->_value; }
-    bool lessThan(const zuImpId* o) const override { return _value < static_cast<const zuImpIntId*>(o)->_value; }
+    bool equalsTo(const zuImpId* o) const override {
+        return _value == static_cast<const zuImpIntId*>(o)->_value;
+    }
+    bool lessThan(const zuImpId* o) const override {
+        return _value < static_cast<const zuImpIntId*>(o)->_value;
+    }
 };
 
 // Exact comparison: a NaN equals nothing.
@@ -37,8 +41,12 @@ class ZU_SCENESMITH_API zuImpFloatId : public zuImpId {
 public:
     void setValue(float v) { _value = v; }
     float getValue() const { return _value; }
-    bool equalsTo(const zuImpId* o) const override { return _value == static_cast<const zuImpFloatId*>(o)->_value; }
-    bool lessThan(const zuImpId* o) const override { return _value < static_cast<const zuImpFloatId*>(o)->_value; }
+    bool equalsTo(const zuImpId* o) const override {
+        return _value == static_cast<const zuImpFloatId*>(o)->_value;
+    }
+    bool lessThan(const zuImpId* o) const override {
+        return _value < static_cast<const zuImpFloatId*>(o)->_value;
+    }
 };
 
 #define ZU_FIELDS_zuImpDoubleId(F) F(double, _value, 0.0, )
@@ -47,8 +55,12 @@ class ZU_SCENESMITH_API zuImpDoubleId : public zuImpId {
 public:
     void setValue(double v) { _value = v; }
     double getValue() const { return _value; }
-    bool equalsTo(const zuImpId* o) const override { return _value == static_cast<const zuImpDoubleId*>(o)->_value; }
-    bool lessThan(const zuImpId* o) const override { return _value < static_cast<const zuImpDoubleId*>(o)->_value; }
+    bool equalsTo(const zuImpId* o) const override {
+        return _value == static_cast<const zuImpDoubleId*>(o)->_value;
+    }
+    bool lessThan(const zuImpId* o) const override {
+        return _value < static_cast<const zuImpDoubleId*>(o)->_value;
+    }
 };
 
 // Byte-wise order of unsigned bytes; a proper prefix is smaller. A null text sorts as empty.
@@ -77,10 +89,10 @@ public:
 
 // One instance of a mesh: by the instance number the tool gives, or (number -1) by the mesh's tool
 // object, the time it was sampled at and whether its transform mirrors it.
-#define ZU_FIELDS_zuImpGeometryInstanceId(F)                                                            \
-    F(void*, _pointer, nullptr, )                                                                      \
-    F(int, _instanceId, 0, )                                                                           \
-    F(int, _time, 0, )                                                                                 \
+#define ZU_FIELDS_zuImpGeometryInstanceId(F)                                                                 \
+    F(void*, _pointer, nullptr, )                                                                            \
+    F(int, _instanceId, 0, )                                                                                 \
+    F(int, _time, 0, )                                                                                       \
     F(bool, _negativeScale, false, )
 class ZU_SCENESMITH_API zuImpGeometryInstanceId : public zuImpId {
     ZU_DECLARE_CLASS(zuImpGeometryInstanceId, zuImpId)

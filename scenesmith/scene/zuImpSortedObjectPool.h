@@ -4,8 +4,8 @@
 // Objects kept under identifiers: two lists in step, the identifiers in ascending order with no
 // two equal, the object at index i filed under the identifier at index i. An equal key keeps the
 // first object, which is how equal render state, trees and keys are shared.
-#define ZU_FIELDS_zuImpSortedObjectPool(F)                                                              \
-    F(zuSmartPointer<zuImpIdList>, _identifierList, nullptr, .owned())                                 \
+#define ZU_FIELDS_zuImpSortedObjectPool(F)                                                                   \
+    F(zuSmartPointer<zuImpIdList>, _identifierList, nullptr, .owned())                                       \
     F(zuSmartPointer<zuObjectList>, _elementList, nullptr, .owned())
 
 class ZU_SCENESMITH_API zuImpSortedObjectPool : public zuObject {
@@ -34,8 +34,8 @@ public:
 };
 
 // A named pool class for one element class.
-#define ZU_DECLARE_IMP_POOL(API, NAME, T)                                                               \
-    class API NAME : public zuImpSortedTObjectPool<T> {                                                \
-        ZU_DECLARE_CLASS_(NAME, zuImpSortedObjectPool, ZU_NO_FIELDS)                                   \
+#define ZU_DECLARE_IMP_POOL(API, NAME, T)                                                                    \
+    class API NAME : public zuImpSortedTObjectPool<T> {                                                      \
+        ZU_DECLARE_CLASS_(NAME, zuImpSortedObjectPool, ZU_NO_FIELDS)                                         \
     };
 #define ZU_IMPLEMENT_IMP_POOL(NAME) ZU_IMPLEMENT_CLASS_AS_(NAME, #NAME, nullptr, ZU_NO_FIELDS)

@@ -82,7 +82,8 @@ TEST_F(SortedPool, StringKeysSortByteWiseWithPrefixesFirst) {
 
 TEST(ImpIds, FloatKeysCompareExactlyAndNaNEqualsNothing) {
     zuCore_arkRegister();
-    auto a = makeId<zuImpFloatId>(1.5f), b = makeId<zuImpFloatId>(1.5f), n = makeId<zuImpFloatId>(std::nanf(""));
+    auto a = makeId<zuImpFloatId>(1.5f), b = makeId<zuImpFloatId>(1.5f),
+         n = makeId<zuImpFloatId>(std::nanf(""));
     EXPECT_TRUE(a->equalsTo(b));
     EXPECT_FALSE(n->equalsTo(n));
     EXPECT_TRUE(makeId<zuImpDoubleId>(-2.0)->lessThan(makeId<zuImpDoubleId>(1.0)));
