@@ -1,0 +1,17 @@
+#include "foundation/attrs/zuAttrs.h"
+
+#include "foundation/attrs/zuFogAttr.h"
+#include "foundation/attrs/zuLightStateAttr.h"
+#include "foundation/math/zuMath.h"
+
+void zuAttrs_arkRegister() {
+    zuMath_arkRegister();
+    zuMetaEnumFor(static_cast<ZU_GFX_FOG_MODE*>(nullptr));
+    zuAttribute::arkRegister();
+    zuAttributeList::arkRegister();
+    zuStateAttr::arkRegister();
+    zuFogStateAttr::arkRegister();
+    zuFogAttr::arkRegister();
+    zuLightStateAttr::arkRegister();
+    zuLightStateAttrList::arkRegister();
+}

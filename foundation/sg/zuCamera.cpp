@@ -1,0 +1,3 @@
+#include "foundation/sg/zuCamera.h"
+
+ZU_IMPLEMENT_CLASS(zuCamera)

@@ -1,0 +1,3 @@
+#include "foundation/sg/zuSegment.h"
+
+ZU_IMPLEMENT_CLASS(zuSegment)

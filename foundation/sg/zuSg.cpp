@@ -1,0 +1,48 @@
+#include "foundation/sg/zuSg.h"
+
+#include "foundation/attrs/zuAttrs.h"
+#include "foundation/sg/zuAttrSet.h"
+#include "foundation/sg/zuBoundingBoxesMaker.h"
+#include "foundation/sg/zuDOFCamera.h"
+#include "foundation/sg/zuDOFShader.h"
+#include "foundation/sg/zuGeometry.h"
+#include "foundation/sg/zuHashedUserInfo.h"
+#include "foundation/sg/zuLightStateSet.h"
+#include "foundation/sg/zuLod.h"
+#include "foundation/sg/zuSceneInfo.h"
+#include "foundation/sg/zuSegment.h"
+#include "foundation/sg/zuSwitch.h"
+#include "foundation/sg/zuTransformSequence.h"
+
+void zuSg_arkRegister() {
+    zuAttrs_arkRegister();
+    zuMetaEnumFor(static_cast<ZU_SG_PLAY_MODE*>(nullptr));
+    zuNode::arkRegister();
+    zuNodeList::arkRegister();
+    zuNonRefCountedNodeList::arkRegister();
+    zuChildList::arkRegister();
+    zuGroup::arkRegister();
+    zuAttrSet::arkRegister();
+    zuGeometry::arkRegister();
+    zuTransformSource::arkRegister();
+    zuTransform::arkRegister();
+    zuTransformSequence::arkRegister();
+    zuTransformSequence1_5::arkRegister();
+    zuLod::arkRegister();
+    zuSwitch::arkRegister();
+    zuTimeSwitch::arkRegister();
+    zuSegment::arkRegister();
+    zuLightStateSet::arkRegister();
+    zuStringKey::arkRegister();
+    zuStringValue::arkRegister();
+    zuProperty::arkRegister();
+    zuPropertyList::arkRegister();
+    zuHashedUserInfo::arkRegister();
+    zuCamera::arkRegister();
+    zuDOFCamera::arkRegister();
+    zuDOFShader::arkRegister();
+    zuGraphPath::arkRegister();
+    zuGraphPathList::arkRegister();
+    zuSceneInfo::arkRegister();
+    zuBoundingBoxesMaker::arkRegister();
+}
