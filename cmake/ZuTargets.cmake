@@ -2,6 +2,10 @@
 
 add_library(zu_options INTERFACE)
 target_compile_options(zu_options INTERFACE -Wall -Wextra)
+# Calls between the exported functions of one library need not go through the symbol table.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(zu_options INTERFACE -fno-semantic-interposition)
+endif()
 target_include_directories(zu_options INTERFACE ${PROJECT_SOURCE_DIR})
 if(ZU_SANITIZE)
     target_compile_options(zu_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
@@ -34,7 +38,7 @@ function(zu_test name)
     target_link_libraries(${name} PRIVATE zu_options GTest::gtest GTest::gtest_main ${ARG_LINKS})
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES ENVIRONMENT
-        "ZU_DISPLAY=offscreen;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1")
+        "ZU_DISPLAY=offscreen;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
 endfunction()
 
 # zu_deliverable(name NAMESPACE_DEFINE SUBDIRS dirs... LINKS ...): one of the four libraries, its

@@ -10,6 +10,7 @@ ZU_PANELKIT_API void _panelkit_Init();
 ZU_PANELKIT_API bool panelkit_isInitialized();
 } // namespace Tovi
 
-// Creates a library object (pool "MetaData") carrying panelkit_arkRegister and assigns it to the
-// caller's slot, which takes a reference.
-extern "C" ZU_PANELKIT_API void createLibraryObject(zuSmartPointer<zuLibrary>& library);
+// The entry point every library exports by this name: creates a library object (pool "MetaData")
+// carrying the register function and hands it to the caller through the slot, which receives one
+// reference. One C name needs one signature, so all four libraries share this one.
+extern "C" ZU_PANELKIT_API void createLibraryObject(zuObject** out);

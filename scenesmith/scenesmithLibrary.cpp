@@ -1,5 +1,27 @@
 #include "scenesmith/scenesmithLibrary.h"
 
+#include "foundation/sg/zuSg.h"
+#include "toolchest/toolchestLibrary.h"
+
+#include "scenesmith/appearance/zuImpAttrBuilder.h"
+#include "scenesmith/geometry/zuImpTriangle.h"
+#include "scenesmith/geometry/zuImpTriangleGroup.h"
+#include "scenesmith/geometry/zuImpVertex3D.h"
+#include "scenesmith/rig/zuImpJointBuilder.h"
+#include "scenesmith/rig/zuImpLightBuilder.h"
+#include "scenesmith/rig/zuImpShadowBuilder.h"
+#include "scenesmith/scene/zuImpAnimatedGroupBuilder.h"
+#include "scenesmith/scene/zuImpBezierKeyCurve.h"
+#include "scenesmith/scene/zuImpDataPumpPool.h"
+#include "scenesmith/scene/zuImpFileStructure.h"
+#include "scenesmith/scene/zuImpGroupBuilder.h"
+#include "scenesmith/scene/zuImpId.h"
+#include "scenesmith/scene/zuImpLodBuilder.h"
+#include "scenesmith/scene/zuImpSceneGraphBuilder.h"
+#include "scenesmith/scene/zuImpSortedObjectPool.h"
+#include "scenesmith/scene/zuImpTransformBuilder.h"
+#include "scenesmith/scene/zuImpTreeBuilder.h"
+
 namespace {
 bool initialized = false;
 }
@@ -9,8 +31,55 @@ bool scenesmith_isInitialized() { return initialized; }
 
 void scenesmith_arkRegister() {
     _scenesmith_Init();
+    // What the builders make and hold comes first, so that scenes read back by class name.
+    zuSg_arkRegister();
+    Tovi::toolchest_arkRegister();
+    zuImpAnimatedGroupBuilder::arkRegister();
+    zuImpAttrBuilder::arkRegister();
+    zuImpBezierKeyCurve::arkRegister();
+    zuImpBezierKey::arkRegister();
+    zuImpBlendedTriangleGroup::arkRegister();
+    zuImpDataPumpPool::arkRegister();
+    zuImpDoubleId::arkRegister();
+    zuImpFileStructure::arkRegister();
+    zuImpFloatId::arkRegister();
+    zuImpGeometryInstanceId::arkRegister();
+    zuImpGroupBuilder::arkRegister();
+    zuImpIdList::arkRegister();
+    zuImpId::arkRegister();
+    zuImpIntId::arkRegister();
+    impJointPool::arkRegister();
+    zuImpJointBuilderList::arkRegister();
+    zuImpJointBuilder::arkRegister();
+    zuImpLightBuilderList::arkRegister();
+    zuImpLightBuilder::arkRegister();
+    zuImpLodBuilder::arkRegister();
+    impLodChildrenPool::arkRegister();
+    zuImpLodChildren::arkRegister();
+    zuImpPointerId::arkRegister();
+    zuImpSceneGraphBuilder::arkRegister();
+    zuImpShadowBuilder::arkRegister();
+    zuImpSortedObjectPool::arkRegister();
+    zuImpStringId::arkRegister();
+    zuImpSubfileStructureList::arkRegister();
+    zuImpSubfileStructure::arkRegister();
+    zuImpTransformBuilder::arkRegister();
+    impVec3fPool::arkRegister();
+    impMatrixPool::arkRegister();
+    zuImpEmptyObjectBuilder::arkRegister();
+    zuImpExternalObjectBuilder::arkRegister();
+    impTreePool::arkRegister();
+    zuImpTreeBuilderList::arkRegister();
+    zuImpTreeBuilder::arkRegister();
+    zuImpTriangleList::arkRegister();
+    zuImpTriangle::arkRegister();
+    zuImpTriangleTextureCoordsList::arkRegister();
+    zuImpTriangleTextureCoords::arkRegister();
+    zuImpTriangleGroupList::arkRegister();
+    zuImpTriangleGroup::arkRegister();
+    zuImpVertex3DListList::arkRegister();
+    zuImpVertex3DList::arkRegister();
+    zuImpVertex3D::arkRegister();
 }
 
-extern "C" void createLibraryObject(zuSmartPointer<zuLibrary>& library) {
-    zuMakeLibraryObject(library, &scenesmith_arkRegister);
-}
+extern "C" void createLibraryObject(zuObject** out) { zuHandOutLibraryObject(out, &scenesmith_arkRegister); }

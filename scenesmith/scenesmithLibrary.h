@@ -8,6 +8,7 @@ ZU_SCENESMITH_API void scenesmith_arkRegister();
 ZU_SCENESMITH_API void _scenesmith_Init();
 ZU_SCENESMITH_API bool scenesmith_isInitialized();
 
-// Creates a library object (pool "MetaData") carrying scenesmith_arkRegister and hands it to the
-// caller through the held reference.
-extern "C" ZU_SCENESMITH_API void createLibraryObject(zuSmartPointer<zuLibrary>& library);
+// The entry point every library exports by this name: creates a library object (pool "MetaData")
+// carrying the register function and hands it to the caller through the slot, which receives one
+// reference. One C name needs one signature, so all four libraries share this one.
+extern "C" ZU_SCENESMITH_API void createLibraryObject(zuObject** out);

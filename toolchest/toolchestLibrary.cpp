@@ -116,10 +116,4 @@ void toolchest_arkRegister() {
 }
 } // namespace Tovi
 
-extern "C" void createLibraryObject(zuObject** out) {
-    if (!out) return;
-    zuSmartPointer<zuLibrary> lib;
-    zuMakeLibraryObject(lib, &Tovi::toolchest_arkRegister);
-    if (lib) lib->incrementRefCount();
-    *out = lib.get();
-}
+extern "C" void createLibraryObject(zuObject** out) { zuHandOutLibraryObject(out, &Tovi::toolchest_arkRegister); }

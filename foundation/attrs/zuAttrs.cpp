@@ -1,7 +1,9 @@
 #include "foundation/attrs/zuAttrs.h"
 
 #include "foundation/attrs/zuFogAttr.h"
+#include "foundation/attrs/zuLightAttr.h"
 #include "foundation/attrs/zuLightStateAttr.h"
+#include "foundation/attrs/zuRenderStateAttr.h"
 #include "foundation/math/zuMath.h"
 
 void zuAttrs_arkRegister() {
@@ -12,6 +14,10 @@ void zuAttrs_arkRegister() {
     zuStateAttr::arkRegister();
     zuFogStateAttr::arkRegister();
     zuFogAttr::arkRegister();
+    zuLightAttr::arkRegister();
     zuLightStateAttr::arkRegister();
     zuLightStateAttrList::arkRegister();
+    zuCullFaceAttr::arkRegister();
+    zuLightingStateAttr::arkRegister();
+    zuMaterialModeAttr::arkRegister();
 }

@@ -6,7 +6,7 @@
 
 // How fog thickens with the eye distance d: linearly from _near to _far, or as exp(-density d)
 // and exp(-(density d)^2).
-enum ZU_GFX_FOG_MODE {
+enum ZU_GFX_FOG_MODE : int {
     ZU_GFX_FOG_MODE_LINEAR = 0,
     ZU_GFX_FOG_MODE_EXP = 1,
     ZU_GFX_FOG_MODE_EXP2 = 2,

@@ -1,10 +1,15 @@
 #include "foundation/core/zuCore.h"
 
+#include "foundation/core/zuBitMask.h"
 #include "foundation/core/zuDataList.h"
 #include "foundation/core/zuInfo.h"
 #include "foundation/core/zuLibrary.h"
 #include "foundation/core/zuNamedObject.h"
 #include "foundation/core/zuObjectList.h"
+#include "foundation/core/zuRegistry.h"
+#include "foundation/core/zuStatistic.h"
+#include "foundation/core/zuStringObj.h"
+#include "foundation/core/zuTimer.h"
 
 void zuCore_arkRegister() {
     zuObject::arkRegister();
@@ -22,9 +27,18 @@ void zuCore_arkRegister() {
     zuDoubleList::arkRegister();
     zuBoolList::arkRegister();
     zuStringRefList::arkRegister();
+    zuPointerList::arkRegister();
     zuObjectList::arkRegister();
     zuNonRefCountedObjectList::arkRegister();
     zuIntListList::arkRegister();
+    zuMetaFieldList::arkRegister();
+    zuMetaObjectList::arkRegister();
     zuInfo::arkRegister();
     zuInfoList::arkRegister();
+    zuStringObj::arkRegister();
+    zuBitMask::arkRegister();
+    zuBitMaskList::arkRegister();
+    zuTimer::arkRegister();
+    zuStatisticDataList::arkRegister();
+    zuRegistry::arkRegister();
 }

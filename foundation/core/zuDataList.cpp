@@ -10,13 +10,16 @@ ZU_IMPLEMENT_VALUE_LIST(zuFloatList, float)
 ZU_IMPLEMENT_VALUE_LIST(zuDoubleList, double)
 ZU_IMPLEMENT_VALUE_LIST(zuBoolList, bool)
 ZU_IMPLEMENT_VALUE_LIST(zuStringRefList, zuStringRef)
+ZU_IMPLEMENT_VALUE_LIST(zuPointerList, void*)
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Winvalid-offsetof"
 size_t zuDataList::dataOffset() { return offsetof(zuDataList, _data); }
 #pragma GCC diagnostic pop
 
-zuDataList::~zuDataList() { std::free(_data.data); }
+zuDataList::~zuDataList() {
+    if (_data.data) std::free(_data.data);
+}
 
 const zuMetaField* zuDataList::getElementField() const {
     static zuStringRef key("_data");
@@ -32,7 +35,22 @@ void zuDataList::reserve(uint32_t capacity) {
     _data.capacity = capacity;
 }
 
+void zuDataList::setCapacity(uint32_t capacity) {
+    if (capacity < _data.count || capacity == _data.capacity) return;
+    if (capacity == 0) {
+        std::free(_data.data);
+        _data.data = nullptr;
+        _data.capacity = 0;
+        return;
+    }
+    void* p = std::realloc(_data.data, size_t(capacity) * _elementSize);
+    if (!p) std::abort();
+    _data.data = p;
+    _data.capacity = capacity;
+}
+
 void zuDataList::releaseRange(uint32_t from, uint32_t to) {
+    if (from >= to) return; // nothing to release: spares the element lookup when an empty list goes
     const zuMetaField* e = getElementField();
     if (!e || (e->getKind() != zuFieldKind::ObjectRef && e->getKind() != zuFieldKind::FixedArray &&
                e->getKind() != zuFieldKind::Compound))
@@ -41,6 +59,7 @@ void zuDataList::releaseRange(uint32_t from, uint32_t to) {
 }
 
 void zuDataList::setCount(uint32_t count) {
+    if (count == _data.count) return; // also keeps an empty list's null storage out of memset
     if (count < _data.count) {
         // Released entries are nulled before their objects go, for code that looks at this list.
         releaseRange(count, _data.count);

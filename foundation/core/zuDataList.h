@@ -19,6 +19,8 @@ public:
     const void* getRawData() const { return _data.data; }
 
     void reserve(uint32_t capacity);
+    // Sets the storage to exactly `capacity` entries; ignored below the count.
+    void setCapacity(uint32_t capacity);
     // Grows with zeroed entries or shrinks (releasing what the dropped entries hold).
     void setCount(uint32_t count);
     void removeAll() { setCount(0); }
@@ -133,3 +135,5 @@ ZU_DECLARE_VALUE_LIST(ZU_CORE_API, zuFloatList, float)
 ZU_DECLARE_VALUE_LIST(ZU_CORE_API, zuDoubleList, double)
 ZU_DECLARE_VALUE_LIST(ZU_CORE_API, zuBoolList, bool)
 ZU_DECLARE_VALUE_LIST(ZU_CORE_API, zuStringRefList, zuStringRef)
+// Plain addresses, never followed or counted.
+ZU_DECLARE_VALUE_LIST(ZU_CORE_API, zuPointerList, void*)

@@ -7,3 +7,10 @@ void zuMakeLibraryObject(zuSmartPointer<zuLibrary>& library, zuLibrary::Register
     if (lib) lib->setRegisterFunction(fn);
     library = lib;
 }
+
+void zuHandOutLibraryObject(zuObject** out, zuLibrary::RegisterFn fn) {
+    if (!out) return;
+    zuSmartPointer<zuLibrary> lib;
+    zuMakeLibraryObject(lib, fn);
+    *out = lib.release();
+}

@@ -22,8 +22,12 @@ private:
     RegisterFn _register = nullptr;
 };
 
-// The signature every library exports under the name "createLibraryObject".
-using zuCreateLibraryObjectFn = void (*)(zuSmartPointer<zuLibrary>& library);
+// The signature every library exports under the C name "createLibraryObject": the slot receives
+// the library object with one reference, which the caller then owns.
+using zuCreateLibraryObjectFn = void (*)(zuObject** out);
 
 // Fills `library` with a new library object (pool "MetaData") carrying `fn`.
 ZU_CORE_API void zuMakeLibraryObject(zuSmartPointer<zuLibrary>& library, zuLibrary::RegisterFn fn);
+// The body of every createLibraryObject: *out receives a new library object carrying `fn`, with
+// one reference for the caller.
+ZU_CORE_API void zuHandOutLibraryObject(zuObject** out, zuLibrary::RegisterFn fn);

@@ -38,7 +38,7 @@ public:
     void* allocate(size_t size) {
         size_t c = (size + kGranule - 1) / kGranule - (size != 0);
         FreeBlock*& head = _free[c];
-        if (!head) refill(c);
+        if (__builtin_expect(!head, 0)) refill(c);
         FreeBlock* b = head;
         head = b->next;
         return b;
@@ -51,7 +51,8 @@ public:
     }
 
 private:
-    void refill(size_t c) {
+    // Out of line, so that the pop above stays a few instructions.
+    __attribute__((noinline)) void refill(size_t c) {
         size_t blockSize = (c + 1) * kGranule;
         size_t n = kChunk / blockSize;
         char* chunk = static_cast<char*>(std::malloc(n * blockSize));
@@ -95,7 +96,11 @@ struct RawHeader {
 } // namespace
 
 void* zuMemoryPool::allocate(size_t size) {
+    // Two separate increments on purpose: merged into one 16-byte add, they would read back the
+    // 8-byte store of the last deallocate's decrement, which the processor cannot forward, and that
+    // stall cost more than the whole free-list pop.
     ++_live;
+    __asm__ volatile("" ::: "memory");
     ++_total;
     if (kPassThrough || size > kMaxSmall) {
         void* p = std::malloc(size ? size : 1);

@@ -35,6 +35,9 @@ private:
     int64_t _total = 0;
 };
 
+// Raw bytes handed out by a pool, addressed bytewise.
+using zuMemory = unsigned char;
+
 // The pool of that name, made on first request. A null or empty name gives the default pool.
 ZU_CORE_API zuMemoryPool* zuGetMemoryPool(const char* name);
 ZU_CORE_API zuMemoryPool* zuGetDefaultMemoryPool();

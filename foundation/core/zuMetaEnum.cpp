@@ -6,9 +6,10 @@
 #include <unordered_map>
 
 namespace {
+// Never destroyed: it is what keeps meta enums made by createMetaEnum alone reachable.
 std::unordered_map<const char*, zuMetaEnum*>& enums() {
-    static std::unordered_map<const char*, zuMetaEnum*> m;
-    return m;
+    static auto* m = new std::unordered_map<const char*, zuMetaEnum*>();
+    return *m;
 }
 } // namespace
 

@@ -42,7 +42,10 @@ bool parseSigned(const char* text, long long lo, long long hi, long long& out) {
     if (!*s) return false;
     char* end = nullptr;
     errno = 0;
-    long long v = std::strtoll(s, &end, 0);
+    // Decimal, or hexadecimal with 0x; a leading zero is not octal (settings write "010" for ten).
+    bool hex = (s[0] == '0' || ((s[0] == '-' || s[0] == '+') && s[1] == '0')) &&
+               (s[s[0] == '0' ? 1 : 2] == 'x' || s[s[0] == '0' ? 1 : 2] == 'X');
+    long long v = std::strtoll(s, &end, hex ? 16 : 10);
     if (errno || end == s || *skipSpace(end) || v < lo || v > hi) return false;
     out = v;
     return true;
@@ -53,7 +56,8 @@ bool parseUnsigned(const char* text, unsigned long long hi, unsigned long long& 
     if (!*s || *s == '-') return false;
     char* end = nullptr;
     errno = 0;
-    unsigned long long v = std::strtoull(s, &end, 0);
+    bool hex = s[0] == '0' && (s[1] == 'x' || s[1] == 'X');
+    unsigned long long v = std::strtoull(s, &end, hex ? 16 : 10);
     if (errno || end == s || *skipSpace(end) || v > hi) return false;
     out = v;
     return true;
@@ -101,7 +105,8 @@ std::string formatDouble(double v, bool single) {
     return buf;
 }
 
-// Splits "a; b; c" into its elements (an empty text has none).
+// Splits "a; b; c" into its elements (an empty text has none). The one blank the writer puts after
+// each ';' is not part of the next element, so string elements read back as they were written.
 std::vector<std::string> splitElements(const char* text) {
     std::vector<std::string> parts;
     const char* s = skipSpace(text);
@@ -111,6 +116,7 @@ std::vector<std::string> splitElements(const char* text) {
         if (*s == ';') {
             parts.push_back(cur);
             cur.clear();
+            if (s[1] == ' ') ++s;
         } else {
             cur += *s;
         }
@@ -391,7 +397,8 @@ bool zuMetaField::valueFromString(void* p, const char* text) const {
         *static_cast<uint64_t*>(p) = u;
         return true;
     case zuFieldKind::Float:
-        if (!parseDouble(text, d)) return false;
+        // A finite text beyond the float range is not a float value.
+        if (!parseDouble(text, d) || (std::isfinite(d) && std::fabs(d) > 3.4028234663852886e38)) return false;
         *static_cast<float*>(p) = static_cast<float>(d);
         return true;
     case zuFieldKind::Double:
@@ -401,8 +408,10 @@ bool zuMetaField::valueFromString(void* p, const char* text) const {
     case zuFieldKind::String: *static_cast<zuStringRef*>(p) = zuStringRef(text); return true;
     case zuFieldKind::Enum: {
         int v = 0;
-        const char* s = skipSpace(text);
-        if (_metaEnum && _metaEnum->getValue(s, v)) {
+        // Names take blanks around them the way numbers do.
+        std::string name(skipSpace(text));
+        while (!name.empty() && std::strchr(" \t\r\n", name.back())) name.pop_back();
+        if (_metaEnum && _metaEnum->getValue(name.c_str(), v)) {
             *static_cast<int*>(p) = v;
             return true;
         }

@@ -111,6 +111,12 @@ public:
     void setPool(zuMemoryPool* pool) { _pool = pool; }
     zuMetaObject* getConcreteClass() const;
     zuMetaEnum* getMetaEnum() const { return _metaEnum; }
+    // Code that restores an object's own consistency after this field was written from outside
+    // (a data pump writing a driven value); null when the field needs none. The declaring class sets
+    // it, typically from its register hook.
+    using InvarianceFn = void (*)(zuObject* o);
+    InvarianceFn getInvarianceFunction() const { return _invarianceFunction; }
+    void setInvarianceFunction(InvarianceFn fn) { _invarianceFunction = fn; }
     // Arrays: the element descriptor (offset 0 within the element) and, for fixed arrays, the count.
     zuMetaField* getElementField() const { return _element; }
     uint32_t getArrayCount() const { return _arrayCount; }
@@ -181,6 +187,7 @@ private:
     zuMemoryPool* _pool = nullptr;
     zuMetaObject* (*_concreteFn)() = nullptr;
     zuMetaEnum* _metaEnum = nullptr;
+    InvarianceFn _invarianceFunction = nullptr;
     zuMetaField* _element = nullptr;
     uint32_t _arrayCount = 0;
     std::vector<zuMetaField*> _subFields;
@@ -199,6 +206,7 @@ template <class T, class Enable = void> struct zuFieldTraits;
     };
 ZU_SCALAR_TRAITS(bool, Bool)
 ZU_SCALAR_TRAITS(char, Char)
+ZU_SCALAR_TRAITS(unsigned char, Char) // a byte, stored and compared as one char
 ZU_SCALAR_TRAITS(short, Short)
 ZU_SCALAR_TRAITS(unsigned short, UShort)
 ZU_SCALAR_TRAITS(int, Int)
@@ -214,7 +222,9 @@ ZU_SCALAR_TRAITS(void*, RawPointer)
 ZU_SCALAR_TRAITS(zuDataListStorage, DataArray)
 
 template <class E> struct zuFieldTraits<E, std::enable_if_t<std::is_enum_v<E>>> {
-    static_assert(sizeof(E) == sizeof(int), "reflected enumerations are int-sized");
+    // Files and registry texts may carry any int: only an enumeration with a fixed int type holds
+    // every such value without undefined behaviour, so reflected enumerations are declared ": int".
+    static_assert(std::is_same_v<std::underlying_type_t<E>, int>, "declare reflected enumerations as enum E : int");
     static constexpr zuFieldKind kind = zuFieldKind::Enum;
     static void describe(zuMetaField* f) { f->setMetaEnum(zuMetaEnumFor(static_cast<E*>(nullptr))); }
 };

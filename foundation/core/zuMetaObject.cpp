@@ -103,7 +103,10 @@ zuObject* zuMetaObject::createInstance(zuMemoryPool* pool) {
         if (m && !m->_registered) zuArkRegister(m);
     }
     if (!m) return nullptr;
-    if (!pool) pool = zuGetDefaultMemoryPool();
+    if (!pool) {
+        static zuMemoryPool* const defaultPool = zuGetDefaultMemoryPool();
+        pool = defaultPool;
+    }
     void* memory = pool->allocate(m->_size);
     zuObject* o = m->_construct(memory);
     if (!o) {

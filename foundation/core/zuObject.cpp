@@ -69,6 +69,13 @@ bool zuObject::isAlikeShallow(const zuObject* other) const {
     return userIsAlikeShallow(other);
 }
 
+int zuObject::traverseFields(FieldVisitor visitor, void* data) {
+    if (!visitor) return 0;
+    for (zuMetaField* f : getMeta()->getMetaFields())
+        if (int r = visitor(this, f, data)) return r;
+    return 0;
+}
+
 zuObject* zuObject::createCopy(zuMemoryPool* pool) const {
     zuObject* copy = getMeta()->createInstance(pool ? pool : _pool);
     if (copy) copy->copyShallow(this);

@@ -31,6 +31,10 @@ public:
     void resetFields();
     // Compares reflected fields by value (references by identity).
     bool isAlikeShallow(const zuObject* other) const;
+    // Calls visitor(this, field, data) for each reflected field in order until the visitor answers
+    // non-zero (stop); answers that value, or 0 when every field was visited.
+    using FieldVisitor = int (*)(zuObject* object, zuMetaField* field, void* data);
+    int traverseFields(FieldVisitor visitor, void* data);
 
     // Hooks, in slot order. A subclass calls its parent's hook first unless it means to replace it.
     virtual void __bootstrapDestruct();
@@ -75,7 +79,8 @@ private:
     friend class zuMetaObject;
     static constexpr int kPermanent = 1 << 29;
     void destroy();
-    void finishDestroy();
+    // Hidden: only destroy() calls it, directly rather than through the library's symbol table.
+    __attribute__((visibility("hidden"))) void finishDestroy();
 
     int _refCount = 0;
     zuMemoryPool* _pool = nullptr;

@@ -5,6 +5,8 @@
 ZU_IMPLEMENT_CLASS(zuObjectList, (&zuDeclareObjectListData<zuObject, true>))
 ZU_IMPLEMENT_CLASS(zuNonRefCountedObjectList, (&zuDeclareObjectListData<zuObject, false>))
 ZU_IMPLEMENT_OBJECT_LIST(zuIntListList, zuIntList)
+ZU_IMPLEMENT_OBJECT_LIST(zuMetaFieldList, zuMetaField)
+ZU_IMPLEMENT_OBJECT_LIST(zuMetaObjectList, zuMetaObject)
 
 void zuObjectList::append(zuObject* o) {
     take(o);

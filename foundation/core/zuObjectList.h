@@ -113,3 +113,7 @@ template <class T, bool Counted> void zuDeclareObjectListData(zuMetaObject* m) {
 
 // One int list per entry, shared by reference.
 ZU_DECLARE_OBJECT_LIST(ZU_CORE_API, zuIntListList, zuIntList)
+// Field descriptors, for containers whose layout is chosen at run time.
+ZU_DECLARE_OBJECT_LIST(ZU_CORE_API, zuMetaFieldList, zuMetaField)
+// Classes, for settings that name a set of them.
+ZU_DECLARE_OBJECT_LIST(ZU_CORE_API, zuMetaObjectList, zuMetaObject)

@@ -55,7 +55,7 @@ public:                                                                         
     static void zuInitFields(zuMetaObject* m);                                                         \
     FIELDS(ZU_FIELD_KEY_DECL_)                                                                         \
 protected:                                                                                             \
-    template <class> friend zuObject* zuConstructInPlace(void*);                                       \
+    template <class> friend zuObject* ::zuConstructInPlace(void*);                                     \
     FIELDS(ZU_FIELD_MEMBER_)                                                                           \
 public:
 

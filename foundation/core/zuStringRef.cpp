@@ -1,17 +1,52 @@
 #include "foundation/core/zuStringRef.h"
 
+#include <functional>
 #include <memory>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 namespace {
-// Texts are copied into large blocks that are never freed, so a string_view into them stays valid.
+// Texts are copied into large blocks that are never freed. The index is a flat open-addressing
+// table (linear probing) of pointers with their hash and length: a lookup touches one slot and,
+// on a hash match, the text itself, which keeps interning cheap when files bring many strings.
 struct InternTable {
-    std::unordered_set<std::string_view> set;
+    struct Slot {
+        const char* text = nullptr;
+        uint32_t hash = 0;
+        uint32_t length = 0;
+    };
+    std::vector<Slot> slots = std::vector<Slot>(1024);
+    size_t used = 0;
     std::vector<std::unique_ptr<char[]>> blocks;
     char* cursor = nullptr;
     size_t left = 0;
+
+    static uint32_t hashOf(std::string_view s) {
+        return static_cast<uint32_t>(std::hash<std::string_view>()(s));
+    }
+
+    // The slot holding s, or the empty slot where it would go.
+    Slot& slotFor(std::string_view s, uint32_t h) {
+        size_t mask = slots.size() - 1;
+        for (size_t i = h & mask;; i = (i + 1) & mask) {
+            Slot& slot = slots[i];
+            if (!slot.text) return slot;
+            if (slot.hash == h && slot.length == s.size() && std::memcmp(slot.text, s.data(), s.size()) == 0)
+                return slot;
+        }
+    }
+
+    void grow() {
+        std::vector<Slot> old(slots.size() * 2);
+        old.swap(slots);
+        size_t mask = slots.size() - 1;
+        for (const Slot& s : old) {
+            if (!s.text) continue;
+            size_t i = s.hash & mask;
+            while (slots[i].text) i = (i + 1) & mask;
+            slots[i] = s;
+        }
+    }
 
     const char* store(std::string_view s) {
         size_t need = s.size() + 1;
@@ -38,17 +73,25 @@ InternTable& table() {
 const char* zuStringRef::intern(const char* s, size_t n) {
     InternTable& t = table();
     std::string_view key(s, n);
-    auto it = t.set.find(key);
-    if (it != t.set.end()) return it->data();
-    const char* stored = t.store(key);
-    t.set.insert(std::string_view(stored, n));
-    return stored;
+    uint32_t h = InternTable::hashOf(key);
+    InternTable::Slot* slot = &t.slotFor(key, h);
+    if (slot->text) return slot->text;
+    // At most half full, so that probes stay short.
+    if (2 * (t.used + 1) > t.slots.size()) {
+        t.grow();
+        slot = &t.slotFor(key, h);
+    }
+    slot->text = t.store(key);
+    slot->hash = h;
+    slot->length = static_cast<uint32_t>(n);
+    ++t.used;
+    return slot->text;
 }
 
 zuStringRef zuStringRef::find(std::string_view text) {
     InternTable& t = table();
-    auto it = t.set.find(text);
+    const InternTable::Slot& slot = t.slotFor(text, InternTable::hashOf(text));
     zuStringRef r;
-    if (it != t.set.end()) r._text = it->data();
+    r._text = slot.text;
     return r;
 }

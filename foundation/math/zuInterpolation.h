@@ -3,7 +3,7 @@
 #include "foundation/core/zuMetaEnum.h"
 #include "foundation/math/zuMathApi.h"
 
-enum ZU_MATH_INTERPOLATION {
+enum ZU_MATH_INTERPOLATION : int {
     // The value of the earlier key holds until the next key.
     ZU_MATH_INTERPOLATION_STEP = 0,
     // Straight-line interpolation (quaternions: normalised linear interpolation).

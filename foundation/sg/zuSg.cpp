@@ -1,3 +1,4 @@
+#include "foundation/sg/zuJoint.h"
 #include "foundation/sg/zuSg.h"
 
 #include "foundation/attrs/zuAttrs.h"
@@ -26,6 +27,7 @@ void zuSg_arkRegister() {
     zuGeometry::arkRegister();
     zuTransformSource::arkRegister();
     zuTransform::arkRegister();
+    zuJoint::arkRegister();
     zuTransformSequence::arkRegister();
     zuTransformSequence1_5::arkRegister();
     zuLod::arkRegister();

@@ -26,7 +26,7 @@
 #include "foundation/math/zuVecList.h"
 #include "foundation/sg/zuTransform.h"
 
-enum ZU_SG_PLAY_MODE {
+enum ZU_SG_PLAY_MODE : int {
     ZU_SG_PLAY_MODE_REPEAT = 0,
     ZU_SG_PLAY_MODE_CLAMP = 1,
     ZU_SG_PLAY_MODE_BOUNCE = 2,

@@ -6,7 +6,7 @@
 
 namespace Tovi::Utils {
 
-enum ZU_FLOAT_BINARY_HEAP_TYPE {
+enum ZU_FLOAT_BINARY_HEAP_TYPE : int {
     ZU_FLOAT_BINARY_HEAP_MAX = 0, // pops the largest key first
     ZU_FLOAT_BINARY_HEAP_MIN = 1, // pops the smallest key first
 };

@@ -29,7 +29,7 @@ template <class T> zuMetaField* streamOf(const char* name) {
 }
 
 // One stream of every kind, wide ones first so that every item is aligned.
-enum Stream {
+enum Stream : int {
     kMatrix,
     kDouble,
     kLong,

@@ -12,7 +12,7 @@
 
 using namespace Tovi::Utils;
 
-enum zuTestQuality { kQualityLow = 0, kQualityHigh = 1, kQualityBest = 2 };
+enum zuTestQuality : int { kQualityLow = 0, kQualityHigh = 1, kQualityBest = 2 };
 ZU_META_ENUM(, zuTestQuality)
 ZU_DEFINE_META_ENUM(zuTestQuality, "zuTestQualityForRegistry", ZU_ENUM_ENTRY(kQualityLow),
                     ZU_ENUM_ENTRY(kQualityHigh), ZU_ENUM_ENTRY(kQualityBest))

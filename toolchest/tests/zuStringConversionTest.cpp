@@ -13,7 +13,7 @@
 
 using namespace Tovi::Utils;
 
-enum zuTestLight { kLightSun = 1, kLightLamp = 2, kLightCandle = 4 };
+enum zuTestLight : int { kLightSun = 1, kLightLamp = 2, kLightCandle = 4 };
 ZU_META_ENUM(, zuTestLight)
 ZU_DEFINE_META_ENUM(zuTestLight, "zuTestLightForConversion", {"SUN", kLightSun}, {"LAMP", kLightLamp},
                     {"CANDLE", kLightCandle}, {"BULB", kLightLamp})

@@ -14,7 +14,7 @@ static std::vector<std::string>& hookLog() {
     return log;
 }
 
-enum TestColour { kRed, kGreen, kBlue };
+enum TestColour : int { kRed, kGreen, kBlue };
 ZU_META_ENUM(, TestColour)
 ZU_DEFINE_META_ENUM(TestColour, "TestColour", ZU_ENUM_ENTRY(kRed), ZU_ENUM_ENTRY(kGreen), ZU_ENUM_ENTRY(kBlue),
                     {"Verde", kGreen})
@@ -102,6 +102,7 @@ TEST_F(ObjectModel, CreationGivesDefaultsAndRunsHooksInOrder) {
 }
 
 TEST_F(ObjectModel, FieldsAreOrderedInheritedFirstWithKeys) {
+    zuTestDerived::arkRegister();
     zuMetaObject* m = zuTestDerived::getClassMeta();
     std::vector<std::string> names;
     for (zuMetaField* f : m->getMetaFields()) names.push_back(f->getName().text());

@@ -1,0 +1,3 @@
+#include "foundation/attrs/zuLightAttr.h"
+
+ZU_IMPLEMENT_CLASS(zuLightAttr)

@@ -1,0 +1,1805 @@
+// The ".zub" scene file, format version 1.
+//
+// Every number is little-endian; u8, u32 and u64 are unsigned integers of 1, 4 and 8 bytes.
+//
+//   File     := Header, then the seven sections below, in this order
+//   Header   := magic[8] = 89 5A 55 42 0D 0A 1A 0A ("\x89ZUB\r\n\x1a\n"), u32 version = 1,
+//               u32 section count = 7, u64 file size (the whole file, header included)
+//   Section  := u32 tag (four ASCII letters, first letter in the lowest byte), u32 reserved = 0,
+//               u64 payload length, payload
+//
+//   "STRG" strings   u32 n, n x (u32 length, length bytes of text, no terminating or embedded zero).
+//                    A string is named by its u32 index here; 0xFFFFFFFF is the null string.
+//   "CLAS" classes   u32 n, n x (string name, u32 field count, field count x (string name, Type)):
+//                    the written fields of each class of the file, in the class's field order.
+//                    Type := u8 kind (the number of the zuFieldKind), then for a fixed array u32
+//                    count and the element Type, for a data array the element Type, for a compound
+//                    u32 n and n x (string name, Type). Types nest at most 8 deep; raw pointers are
+//                    never written.
+//   "DEPS" external dependencies   u32 n, n x (u8 kind, string name, u32 object count).
+//                    Kind 1 is another scene file, named by its file name without a path; the count
+//                    is the length of its object table when this file was written. Kind 2 is a
+//                    directory with no file of its own (the system directory): its content is part
+//                    of this file (see DIRS) and its count is 0.
+//   "OTAB" objects   u32 n, n x u32 class index. Objects come in file order, every object after
+//                    the objects its counted references hold.
+//   "XREF" outside references   u32 n, n x (u8 kind, u32 a, u32 b): kind 1 object b of dependency
+//                    a; kind 2 the class named by string a; kind 3 the field named by string b of
+//                    the class named by string a; kind 4 the meta enum named by string a. Unused
+//                    operands are 0.
+//   "DIRS" directories   u32 n, n x (u32 owner, string name, u32 root count, root count x Ref,
+//                    u32 entry count, entry count x Ref). Owner 0, first and only once, is this
+//                    file's own directory; owner k is dependency k-1, which must be of kind 2.
+//   "DATA" object data   for each object of OTAB in order: u64 length, then its fields in the
+//                    order of its class record, each encoded as its Type says.
+//
+// Values:  bool, char 1 byte (a bool is 0 or 1) | short, unsigned short 2 | int, unsigned int,
+//   float, enum 4 | long (signed 64-bit), unsigned long, double 8 | string: u32 string index |
+//   object reference, Ref: u32, 0 for none, 1..N object r-1 of OTAB, N+1..N+M outside reference
+//   r-N-1 of XREF | vec2f, vec3f, vec4f, matrix44f: 2, 3, 4, 16 f32 (matrices in storage order);
+//   the d forms the same in f64 | fixed array: its elements | data array (the storage of a list):
+//   u32 count, then the elements, which for plain kinds are one block of bytes as they lie in
+//   memory | compound: its sub-fields in order.
+//
+// A counted reference always names an object earlier in OTAB, which the writer's ordering gives
+// for every graph without reference cycles; a reader drops any other, so no file can make cycles
+// (that would never be released) out of counted references.
+#include "foundation/core/zuZUBFile.h"
+
+#include "foundation/core/zuFile.h"
+#include "foundation/core/zuMetaEnum.h"
+#include "foundation/core/zuObjectStringMap.h"
+#include "foundation/core/zuReport.h"
+#include "foundation/core/zuResource.h"
+
+#include <algorithm>
+#include <bit>
+#include <cerrno>
+#include <cinttypes>
+#include <climits>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
+
+static_assert(std::endian::native == std::endian::little,
+              "the scene file layout is written as it lies in memory");
+
+ZU_IMPLEMENT_CLASS(zuZUBFile)
+
+namespace {
+
+constexpr uint8_t kMagic[8] = {0x89, 'Z', 'U', 'B', 0x0D, 0x0A, 0x1A, 0x0A};
+constexpr uint32_t kSectionCount = 7;
+constexpr uint64_t kHeaderSize = 24;
+constexpr uint64_t kSectionHeaderSize = 16;
+constexpr uint32_t kNullString = 0xFFFFFFFFu;
+constexpr int kMaxTypeDepth = 8;
+constexpr int kMaxDependencyDepth = 16;
+constexpr uint64_t kVariable = UINT64_MAX;
+
+constexpr uint32_t tag(const char (&s)[5]) {
+    return uint32_t(uint8_t(s[0])) | uint32_t(uint8_t(s[1])) << 8 | uint32_t(uint8_t(s[2])) << 16 |
+           uint32_t(uint8_t(s[3])) << 24;
+}
+constexpr uint32_t kSectionTags[kSectionCount] = {tag("STRG"), tag("CLAS"), tag("DEPS"), tag("OTAB"),
+                                                  tag("XREF"), tag("DIRS"), tag("DATA")};
+const char* const kSectionNames[kSectionCount] = {"STRG", "CLAS", "DEPS", "OTAB", "XREF", "DIRS", "DATA"};
+enum Section { kStrings, kClasses, kDeps, kObjects, kXrefs, kDirs, kData };
+
+enum DepKind : uint8_t { kFileDependency = 1, kEmbeddedDependency = 2 };
+enum XrefKind : uint8_t { kXrefObject = 1, kXrefClass = 2, kXrefField = 3, kXrefEnum = 4 };
+
+// The kind numbers are part of the file format.
+static_assert(uint8_t(zuFieldKind::Bool) == 0 && uint8_t(zuFieldKind::String) == 10 &&
+              uint8_t(zuFieldKind::ObjectRef) == 12 && uint8_t(zuFieldKind::RawPointer) == 13 &&
+              uint8_t(zuFieldKind::Matrix44d) == 21 && uint8_t(zuFieldKind::Compound) == 24);
+constexpr uint8_t kKindCount = uint8_t(zuFieldKind::Compound) + 1;
+
+// Bytes of a value of a plain kind in the file, 0 for the other kinds.
+uint32_t plainSize(zuFieldKind k) {
+    switch (k) {
+    case zuFieldKind::Bool:
+    case zuFieldKind::Char:
+        return 1;
+    case zuFieldKind::Short:
+    case zuFieldKind::UShort:
+        return 2;
+    case zuFieldKind::Int:
+    case zuFieldKind::UInt:
+    case zuFieldKind::Float:
+    case zuFieldKind::Enum:
+        return 4;
+    case zuFieldKind::Long:
+    case zuFieldKind::ULong:
+    case zuFieldKind::Double:
+    case zuFieldKind::Vec2f:
+        return 8;
+    case zuFieldKind::Vec3f:
+        return 12;
+    case zuFieldKind::Vec4f:
+    case zuFieldKind::Vec2d:
+        return 16;
+    case zuFieldKind::Vec3d:
+        return 24;
+    case zuFieldKind::Vec4d:
+        return 32;
+    case zuFieldKind::Matrix44f:
+        return 64;
+    case zuFieldKind::Matrix44d:
+        return 128;
+    default:
+        return 0;
+    }
+}
+
+// A value of a plain kind: fixed sizes compile to plain moves where a variable memcpy would start
+// a slow string copy for every field of every object.
+inline void copyPlain(void* d, const void* s, uint32_t n) {
+    switch (n) {
+    case 1:
+        std::memcpy(d, s, 1);
+        return;
+    case 2:
+        std::memcpy(d, s, 2);
+        return;
+    case 4:
+        std::memcpy(d, s, 4);
+        return;
+    case 8:
+        std::memcpy(d, s, 8);
+        return;
+    case 12:
+        std::memcpy(d, s, 12);
+        return;
+    case 16:
+        std::memcpy(d, s, 16);
+        return;
+    default:
+        std::memcpy(d, s, n);
+        return;
+    }
+}
+
+uint32_t rd32(const uint8_t* p) {
+    uint32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+uint64_t rd64(const uint8_t* p) {
+    uint64_t v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+
+// ================================================================================================
+// Writing
+// ================================================================================================
+
+// What is written of a value: built once per field descriptor.
+struct WType {
+    zuFieldKind kind = zuFieldKind::Int;
+    const zuMetaField* desc = nullptr; // the descriptor the value is read through
+    uint32_t fileSize = 0;             // plain kinds: bytes per value in the file
+    uint32_t count = 0;                // fixed arrays
+    const WType* element = nullptr;    // arrays
+    std::vector<const WType*> subs;    // compounds, in the descriptor's order (desc gives the offset)
+    uint64_t fixed = kVariable;        // encoded size when it does not depend on the value
+    bool scan = false;                 // holds strings or references
+    bool block = false;                // arrays: the elements lie in memory as in the file
+};
+
+struct WField {
+    const zuMetaField* field;
+    const WType* type;
+};
+
+struct WClass {
+    zuMetaObject* meta = nullptr;
+    std::vector<WField> fields;
+    bool scan = false;
+    uint64_t fixed = 0; // sum of the fixed sizes of the fields that are not scanned
+};
+
+// A byte sink: a growing memory block, or a file behind a large buffer that big blocks bypass.
+class Out {
+public:
+    explicit Out(std::FILE* f = nullptr) : _f(f) {
+        if (_f) _buf.resize(kBuffer);
+    }
+    void bytes(const void* p, size_t n) {
+        if (!n) return;
+        _total += n;
+        if (!_f) {
+            _buf.insert(_buf.end(), static_cast<const uint8_t*>(p), static_cast<const uint8_t*>(p) + n);
+            return;
+        }
+        if (_failed) return;
+        if (n >= kBuffer / 2) {
+            flush();
+            if (!_failed && std::fwrite(p, 1, n, _f) != n) fail();
+            return;
+        }
+        if (_used + n > kBuffer) flush();
+        std::memcpy(_buf.data() + _used, p, n);
+        _used += n;
+    }
+    void u8(uint8_t v) { bytes(&v, 1); }
+    void u32(uint32_t v) { bytes(&v, 4); }
+    void u64(uint64_t v) { bytes(&v, 8); }
+    void flush() {
+        if (!_f || _failed || !_used) return;
+        if (std::fwrite(_buf.data(), 1, _used, _f) != _used) fail();
+        _used = 0;
+    }
+    bool failed() const { return _failed; }
+    int error() const { return _errno; }
+    uint64_t total() const { return _total; }
+    const std::vector<uint8_t>& memory() const { return _buf; }
+
+private:
+    static constexpr size_t kBuffer = 1 << 18;
+    void fail() {
+        _failed = true;
+        _errno = errno ? errno : EIO;
+    }
+    std::FILE* _f;
+    std::vector<uint8_t> _buf;
+    size_t _used = 0;
+    uint64_t _total = 0;
+    bool _failed = false;
+    int _errno = 0;
+};
+
+class Writer {
+public:
+    explicit Writer(bool hooks) : _hooks(hooks) {}
+
+    // ---- the types of fields --------------------------------------------------------------------
+
+    const WType* typeOf(const zuMetaField* f, int depth = 0) {
+        auto it = _types.find(f);
+        if (it != _types.end()) return it->second;
+        const WType* t = buildType(f, depth);
+        _types.emplace(f, t);
+        return t;
+    }
+
+    const WType* buildType(const zuMetaField* f, int depth) {
+        if (!f || depth >= kMaxTypeDepth) return nullptr;
+        WType t;
+        t.kind = f->getKind();
+        t.desc = f;
+        switch (t.kind) {
+        case zuFieldKind::String:
+        case zuFieldKind::ObjectRef:
+            t.fixed = 4;
+            t.scan = true;
+            break;
+        case zuFieldKind::RawPointer:
+            return nullptr;
+        case zuFieldKind::FixedArray: {
+            const WType* e = typeOf(f->getElementField(), depth + 1);
+            if (!e) return nullptr;
+            t.element = e;
+            t.count = f->getArrayCount();
+            t.scan = e->scan;
+            t.block = plainSize(e->kind) && e->desc->getSize() == e->fileSize;
+            t.fixed = e->fixed == kVariable ? kVariable : e->fixed * t.count;
+            break;
+        }
+        case zuFieldKind::DataArray: {
+            const WType* e = typeOf(f->getElementField(), depth + 1);
+            if (!e || e->fixed == 0) return nullptr;
+            t.element = e;
+            t.scan = e->scan;
+            t.block = plainSize(e->kind) && e->desc->getSize() == e->fileSize;
+            break;
+        }
+        case zuFieldKind::Compound: {
+            uint64_t sum = 0;
+            for (const zuMetaField* sub : f->getSubFields()) {
+                const WType* s = typeOf(sub, depth + 1);
+                if (!s) continue;
+                t.subs.push_back(s);
+                t.scan = t.scan || s->scan;
+                sum = (sum == kVariable || s->fixed == kVariable) ? kVariable : sum + s->fixed;
+            }
+            t.fixed = sum;
+            break;
+        }
+        default:
+            t.fileSize = plainSize(t.kind);
+            if (!t.fileSize || f->getSize() < t.fileSize) return nullptr;
+            t.fixed = t.fileSize;
+            break;
+        }
+        _typeStore.push_back(t);
+        return &_typeStore.back();
+    }
+
+    WClass& classOf(zuMetaObject* m) {
+        auto it = _classIndex.find(m);
+        if (it != _classIndex.end()) return _classes[it->second];
+        WClass c;
+        c.meta = m;
+        for (const zuMetaField* f : m->getMetaFields()) {
+            if (!f->isWritten()) continue;
+            const WType* t = typeOf(f);
+            if (!t) continue;
+            c.fields.push_back({f, t});
+            if (t->scan || t->fixed == kVariable)
+                c.scan = true;
+            else
+                c.fixed += t->fixed;
+        }
+        _classIndex.emplace(m, static_cast<uint32_t>(_classes.size()));
+        _classes.push_back(std::move(c));
+        return _classes.back();
+    }
+
+    // ---- collecting ----------------------------------------------------------------------------
+
+    // Objects of scene files this one depends on are referred to, never written.
+    void addDependencyObjects(uint32_t dep, const std::vector<zuObject*>& table) {
+        for (uint32_t i = 0; i < table.size(); ++i)
+            if (table[i]) _external.emplace(table[i], std::make_pair(dep, i));
+        if (_depCounts.size() <= dep) _depCounts.resize(dep + 1, 0);
+        _depCounts[dep] = static_cast<uint32_t>(table.size());
+    }
+
+    // Depth-first over counted references with an explicit stack: an object gets its place in the
+    // table once everything it holds has one, so counted references always point backwards.
+    void collect(zuObject* root) {
+        if (!root || isKnown(root)) return;
+        push(root);
+        while (!_stack.empty()) {
+            Frame& top = _stack.back();
+            if (top.next < top.end) {
+                zuObject* child = _kids[top.next++];
+                if (!isKnown(child)) push(child); // invalidates `top`
+                continue;
+            }
+            _index[top.object] = static_cast<uint32_t>(_table.size());
+            _table.push_back(top.object);
+            _kids.resize(top.begin);
+            _stack.pop_back();
+        }
+    }
+
+    const std::vector<zuObject*>& table() const { return _table; }
+
+    // ---- encoding ------------------------------------------------------------------------------
+
+    uint32_t stringIndex(zuStringRef s) {
+        if (s.isNull()) return kNullString;
+        auto [it, added] = _stringIndex.emplace(s.c_str(), static_cast<uint32_t>(_strings.size()));
+        if (added) _strings.push_back(s);
+        return it->second;
+    }
+
+    uint32_t xref(const zuObject* key, uint8_t kind, uint32_t a, uint32_t b) {
+        auto [it, added] = _xrefIndex.emplace(key, static_cast<uint32_t>(_xrefs.size()));
+        if (added) _xrefs.push_back({kind, a, b});
+        return it->second;
+    }
+
+    // The Ref of o, registering outside references as they come up.
+    uint32_t refOf(const zuObject* o) {
+        if (!o) return 0;
+        auto local = _index.find(o);
+        if (local != _index.end()) return local->second + 1;
+        uint32_t n = static_cast<uint32_t>(_table.size());
+        auto known = _xrefIndex.find(o);
+        if (known != _xrefIndex.end()) return n + 1 + known->second;
+        auto ext = _external.find(o);
+        if (ext != _external.end())
+            return n + 1 + xref(o, kXrefObject, ext->second.first, ext->second.second);
+        if (o->isOfType(zuMetaObject::getClassMeta())) {
+            auto* m = static_cast<const zuMetaObject*>(o);
+            return n + 1 + xref(o, kXrefClass, stringIndex(m->getName()), 0);
+        }
+        if (o->isOfType(zuMetaField::getClassMeta())) {
+            auto* f = static_cast<const zuMetaField*>(o);
+            if (f->getOwner() && f->getOwner()->getMetaField(f->getName()) == f)
+                return n + 1 +
+                       xref(o, kXrefField, stringIndex(f->getOwner()->getName()), stringIndex(f->getName()));
+            return 0; // a descriptor made at run time has no name to be found by
+        }
+        if (o->isOfType(zuMetaEnum::getClassMeta())) {
+            auto* e = static_cast<const zuMetaEnum*>(o);
+            if (zuMetaEnum::findMetaEnum(e->getName().c_str()) == e)
+                return n + 1 + xref(o, kXrefEnum, stringIndex(e->getName()), 0);
+            return 0;
+        }
+        return 0; // a back reference to an object outside the file
+    }
+
+    // Sizes a value and registers the strings and outside references it holds.
+    uint64_t measure(const WType* t, const void* p) {
+        if (!t->scan && t->fixed != kVariable) return t->fixed;
+        switch (t->kind) {
+        case zuFieldKind::String:
+            stringIndex(*static_cast<const zuStringRef*>(p));
+            return 4;
+        case zuFieldKind::ObjectRef:
+            refOf(*static_cast<zuObject* const*>(p));
+            return 4;
+        case zuFieldKind::FixedArray: {
+            uint64_t n = 0;
+            size_t es = t->element->desc->getSize();
+            for (uint32_t i = 0; i < t->count; ++i)
+                n += measure(t->element, static_cast<const char*>(p) + i * es);
+            return n;
+        }
+        case zuFieldKind::DataArray: {
+            const auto* s = static_cast<const zuDataListStorage*>(p);
+            const WType* e = t->element;
+            if (!e->scan && e->fixed != kVariable) return 4 + uint64_t(s->count) * e->fixed;
+            uint64_t n = 4;
+            size_t es = e->desc->getSize();
+            for (uint32_t i = 0; i < s->count; ++i)
+                n += measure(e, static_cast<const char*>(s->data) + i * es);
+            return n;
+        }
+        case zuFieldKind::Compound: {
+            uint64_t n = 0;
+            for (const WType* sub : t->subs)
+                n += measure(sub, static_cast<const char*>(p) + sub->desc->getOffset());
+            return n;
+        }
+        default:
+            return t->fixed;
+        }
+    }
+
+    void encode(const WType* t, const void* p, Out& out) {
+        switch (t->kind) {
+        case zuFieldKind::String:
+            out.u32(stringIndex(*static_cast<const zuStringRef*>(p)));
+            return;
+        case zuFieldKind::ObjectRef: {
+            const zuObject* o = *static_cast<zuObject* const*>(p);
+            uint32_t r = refOf(o);
+            if (t->desc->isCounted() && r >= _current && r <= _table.size()) _cycles = true;
+            out.u32(r);
+            return;
+        }
+        case zuFieldKind::FixedArray: {
+            size_t es = t->element->desc->getSize();
+            if (t->block) {
+                out.bytes(p, es * t->count);
+                return;
+            }
+            for (uint32_t i = 0; i < t->count; ++i)
+                encode(t->element, static_cast<const char*>(p) + i * es, out);
+            return;
+        }
+        case zuFieldKind::DataArray: {
+            const auto* s = static_cast<const zuDataListStorage*>(p);
+            out.u32(s->count);
+            size_t es = t->element->desc->getSize();
+            if (t->block) {
+                out.bytes(s->data, es * s->count);
+                return;
+            }
+            for (uint32_t i = 0; i < s->count; ++i)
+                encode(t->element, static_cast<const char*>(s->data) + i * es, out);
+            return;
+        }
+        case zuFieldKind::Compound:
+            for (const WType* sub : t->subs)
+                encode(sub, static_cast<const char*>(p) + sub->desc->getOffset(), out);
+            return;
+        default:
+            out.bytes(p, t->fileSize);
+            return;
+        }
+    }
+
+    void encodeType(const WType* t, Out& out) {
+        out.u8(static_cast<uint8_t>(t->kind));
+        switch (t->kind) {
+        case zuFieldKind::FixedArray:
+            out.u32(t->count);
+            encodeType(t->element, out);
+            break;
+        case zuFieldKind::DataArray:
+            encodeType(t->element, out);
+            break;
+        case zuFieldKind::Compound:
+            out.u32(static_cast<uint32_t>(t->subs.size()));
+            for (const WType* sub : t->subs) {
+                out.u32(stringIndex(sub->desc->getName()));
+                encodeType(sub, out);
+            }
+            break;
+        default:
+            break;
+        }
+    }
+
+    // Writes the whole file to `out`; false when the content cannot be put into the format.
+    bool writeFile(const zuZUBFile* dir, const std::vector<const zuDirectory*>& deps, Out& out,
+                   const char* name) {
+        uint32_t n = static_cast<uint32_t>(_table.size());
+        // Class records, in order of first use.
+        std::vector<uint32_t> objectClass(n);
+        std::unordered_map<const WClass*, uint32_t> used;
+        std::vector<const WClass*> usedOrder;
+        for (uint32_t i = 0; i < n; ++i) {
+            const WClass* c = &classOf(_table[i]->getMeta());
+            auto [it, added] = used.emplace(c, static_cast<uint32_t>(usedOrder.size()));
+            if (added) usedOrder.push_back(c);
+            objectClass[i] = it->second;
+        }
+
+        Out classes;
+        classes.u32(static_cast<uint32_t>(usedOrder.size()));
+        for (const WClass* c : usedOrder) {
+            classes.u32(stringIndex(c->meta->getName()));
+            classes.u32(static_cast<uint32_t>(c->fields.size()));
+            for (const WField& f : c->fields) {
+                classes.u32(stringIndex(f.field->getName()));
+                encodeType(f.type, classes);
+            }
+        }
+
+        Out depsOut;
+        depsOut.u32(static_cast<uint32_t>(deps.size()));
+        for (uint32_t k = 0; k < deps.size(); ++k) {
+            bool file = zuCast<zuZUBFile>(deps[k]) != nullptr;
+            depsOut.u8(file ? kFileDependency : kEmbeddedDependency);
+            depsOut.u32(stringIndex(deps[k]->getNameRef()));
+            depsOut.u32(file && k < _depCounts.size() ? _depCounts[k] : 0);
+        }
+
+        // Sizes first: they also give every string and outside reference its index.
+        std::vector<uint64_t> sizes(n);
+        uint64_t dataSize = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            const zuObject* o = _table[i];
+            const WClass& c = _classes[_classIndex[o->getMeta()]];
+            uint64_t s = c.fixed;
+            if (c.scan)
+                for (const WField& f : c.fields)
+                    if (f.type->scan || f.type->fixed == kVariable)
+                        s += measure(f.type, f.field->getAddress(o));
+            sizes[i] = s;
+            dataSize += 8 + s;
+        }
+
+        Out dirs;
+        uint32_t dirCount = 1;
+        for (const zuDirectory* d : deps)
+            if (!zuCast<zuZUBFile>(d)) ++dirCount;
+        dirs.u32(dirCount);
+        auto directoryRecord = [&](uint32_t owner, const zuDirectory* d) {
+            dirs.u32(owner);
+            dirs.u32(stringIndex(d->getNameRef()));
+            dirs.u32(d->getObjectCount());
+            for (uint32_t i = 0; i < d->getObjectCount(); ++i) dirs.u32(refOf(d->getObject(i)));
+            dirs.u32(d->getEntryCount());
+            for (uint32_t i = 0; i < d->getEntryCount(); ++i) dirs.u32(refOf(d->getEntry(i)));
+        };
+        directoryRecord(0, dir);
+        for (uint32_t k = 0; k < deps.size(); ++k)
+            if (!zuCast<zuZUBFile>(deps[k])) directoryRecord(k + 1, deps[k]);
+
+        if (uint64_t(n) + _xrefs.size() >= kNullString) {
+            zuReportError("%s: too many objects for one scene file", name);
+            return false;
+        }
+
+        Out xrefs;
+        xrefs.u32(static_cast<uint32_t>(_xrefs.size()));
+        for (const Xref& x : _xrefs) {
+            xrefs.u8(x.kind);
+            xrefs.u32(x.a);
+            xrefs.u32(x.b);
+        }
+
+        // Strings last among the tables: every other table has named its strings by now.
+        Out strings;
+        strings.u32(static_cast<uint32_t>(_strings.size()));
+        for (zuStringRef s : _strings) {
+            size_t len = std::strlen(s.c_str());
+            strings.u32(static_cast<uint32_t>(len));
+            strings.bytes(s.c_str(), len);
+        }
+
+        Out objects;
+        objects.u32(n);
+        objects.bytes(objectClass.data(), objectClass.size() * 4);
+
+        const std::vector<uint8_t>* tables[kSectionCount] = {&strings.memory(),
+                                                             &classes.memory(),
+                                                             &depsOut.memory(),
+                                                             &objects.memory(),
+                                                             &xrefs.memory(),
+                                                             &dirs.memory(),
+                                                             nullptr};
+        uint64_t total = kHeaderSize + kSectionCount * kSectionHeaderSize + dataSize;
+        for (int s = 0; s < kData; ++s) total += tables[s]->size();
+
+        out.bytes(kMagic, sizeof kMagic);
+        out.u32(zuZUBFile::kFormatVersion);
+        out.u32(kSectionCount);
+        out.u64(total);
+        for (int s = 0; s < kData; ++s) {
+            out.u32(kSectionTags[s]);
+            out.u32(0);
+            out.u64(tables[s]->size());
+            out.bytes(tables[s]->data(), tables[s]->size());
+        }
+        out.u32(kSectionTags[kData]);
+        out.u32(0);
+        out.u64(dataSize);
+        for (uint32_t i = 0; i < n && !out.failed(); ++i) {
+            const zuObject* o = _table[i];
+            const WClass& c = _classes[_classIndex[o->getMeta()]];
+            _current = i + 1;
+            out.u64(sizes[i]);
+            uint64_t start = out.total();
+            for (const WField& f : c.fields) encode(f.type, f.field->getAddress(o), out);
+            if (out.total() - start != sizes[i]) {
+                zuReportError("%s: object %u of class %s changed while it was written", name, i,
+                              o->getMeta()->getName().text());
+                return false;
+            }
+        }
+        if (_cycles)
+            zuReportWarning(
+                "%s: counted references form a cycle; the references closing it are not read back", name);
+        return true;
+    }
+
+private:
+    struct Frame {
+        zuObject* object;
+        size_t begin, end, next;
+    };
+    struct Xref {
+        uint8_t kind;
+        uint32_t a, b;
+    };
+
+    bool isKnown(const zuObject* o) const { return _index.count(o) || _external.count(o) || zuIsMetaData(o); }
+
+    void push(zuObject* o) {
+        _index.emplace(o, UINT32_MAX); // on the stack: a reference back to it closes a cycle
+        if (_hooks) {
+            o->preWrite();
+            o->preFileWrite();
+        }
+        size_t begin = _kids.size();
+        const WClass& c = classOf(o->getMeta());
+        for (const WField& f : c.fields) {
+            if (!f.type->scan) continue;
+            zuForEachReference(f.field, f.field->getAddress(o), [&](zuObject* t, const zuMetaField* slot) {
+                if (slot->isCounted()) _kids.push_back(t);
+            });
+        }
+        _stack.push_back({o, begin, _kids.size(), begin});
+    }
+
+    bool _hooks;
+    std::unordered_map<const zuMetaField*, const WType*> _types;
+    std::deque<WType> _typeStore;
+    std::unordered_map<const zuMetaObject*, uint32_t> _classIndex;
+    std::deque<WClass> _classes;
+    std::unordered_map<const zuObject*, uint32_t> _index;
+    std::unordered_map<const zuObject*, std::pair<uint32_t, uint32_t>> _external;
+    std::vector<zuObject*> _table;
+    std::vector<Frame> _stack;
+    std::vector<zuObject*> _kids;
+    std::unordered_map<const char*, uint32_t> _stringIndex;
+    std::vector<zuStringRef> _strings;
+    std::unordered_map<const zuObject*, uint32_t> _xrefIndex;
+    std::vector<Xref> _xrefs;
+    std::vector<uint32_t> _depCounts;
+    uint32_t _current = 0;
+    bool _cycles = false;
+};
+
+// Dependencies of d that are scene files contribute their tables; plain directories contribute
+// their content to be collected.
+void collectDirectory(const zuDirectory* d, Writer& w, std::vector<const zuDirectory*>* depsOut) {
+    std::vector<const zuDirectory*> embedded;
+    for (uint32_t k = 0; k < d->getExternalDependencyCount(); ++k) {
+        const zuDirectory* dep = d->getExternalDependency(k);
+        if (depsOut) depsOut->push_back(dep);
+        if (zuCast<zuZUBFile>(dep))
+            w.addDependencyObjects(k, zuCollectObjectTable(dep));
+        else
+            embedded.push_back(dep);
+    }
+    auto roots = [&](const zuDirectory* x) {
+        for (uint32_t i = 0; i < x->getObjectCount(); ++i) w.collect(x->getObject(i));
+        for (uint32_t i = 0; i < x->getEntryCount(); ++i) w.collect(x->getEntry(i));
+    };
+    roots(d);
+    for (const zuDirectory* e : embedded) roots(e);
+}
+
+// A temporary file beside the target, created exclusively so that no other file is overwritten.
+std::FILE* createTemporary(const std::string& target, std::string& tmpName) {
+    static unsigned counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        tmpName = target + ".zubtmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        int fd = ::open(tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            std::FILE* f = ::fdopen(fd, "wb");
+            if (!f) {
+                int e = errno;
+                ::close(fd);
+                ::unlink(tmpName.c_str());
+                errno = e;
+                return nullptr;
+            }
+            std::setvbuf(f, nullptr, _IONBF, 0);
+            return f;
+        }
+        if (errno != EEXIST) return nullptr;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+std::vector<zuObject*> zuCollectObjectTable(const zuDirectory* d) {
+    if (const auto* file = zuCast<zuZUBFile>(d); file && file->hasObjectTable()) {
+        std::vector<zuObject*> t;
+        t.reserve(file->getObjectTable().size());
+        for (const zuObjectPtr& o : file->getObjectTable()) t.push_back(o.get());
+        return t;
+    }
+    if (!d) return {};
+    Writer w(false);
+    collectDirectory(d, w, nullptr);
+    return w.table();
+}
+
+int zuZUBFile::write(const char* fileName) {
+    if (!fileName || !*fileName) {
+        zuReportError("Cannot write a scene file without a file name");
+        return 0;
+    }
+    for (uint32_t k = 0; k < getExternalDependencyCount(); ++k) {
+        const zuDirectory* dep = getExternalDependency(k);
+        const char* dn = dep->getDirectoryName();
+        if (zuCast<zuZUBFile>(dep) && (!dn || !*dn || std::strpbrk(dn, "/\\")))
+            zuReportWarning("%s: dependency name \"%s\" is not a plain file name; readers will not find it",
+                            fileName, dn ? dn : "");
+    }
+
+    Writer w(true);
+    std::vector<const zuDirectory*> deps;
+    collectDirectory(this, w, &deps);
+
+    std::string target(fileName), tmp;
+    std::FILE* f = createTemporary(target, tmp);
+    if (!f) {
+        zuReportError("%s: cannot write the scene file: %s", fileName, std::strerror(errno));
+        return 0;
+    }
+    Out out(f);
+    bool ok = w.writeFile(this, deps, out, fileName);
+    out.flush();
+    int err = out.failed() ? out.error() : 0;
+    if (ok && !err && _syncToDisk && ::fsync(::fileno(f)) != 0) err = errno;
+    if (std::fclose(f) != 0 && !err) err = errno ? errno : EIO;
+    if (ok && !err && std::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
+    if (!ok || err) {
+        ::unlink(tmp.c_str());
+        if (err) zuReportError("%s: cannot write the scene file: %s", fileName, std::strerror(err));
+        return 0;
+    }
+    _table.clear();
+    _table.reserve(w.table().size());
+    for (zuObject* o : w.table()) _table.emplace_back(o);
+    _hasTable = true;
+    _fileName = target;
+    return 1;
+}
+
+void zuZUBFile::userResetFields() {
+    zuDirectory::userResetFields();
+    _table.clear();
+    _hasTable = false;
+}
+
+// ================================================================================================
+// Reading
+// ================================================================================================
+
+// Bytes of a file or of memory, read forward through a window. Every caller checks a length
+// against the file's size before asking for it, so a short read means the file changed under us.
+class zuZUBInput {
+public:
+    zuZUBInput(const void* data, size_t size)
+        : _p(static_cast<const uint8_t*>(data)), _e(_p + size), _start(_p), _size(size) {}
+    zuZUBInput() = default;
+    ~zuZUBInput() {
+        if (_f) std::fclose(_f);
+    }
+    zuZUBInput(const zuZUBInput&) = delete;
+    zuZUBInput& operator=(const zuZUBInput&) = delete;
+
+    // Opens a regular file; answers the reason on failure.
+    const char* open(const char* name) {
+        _f = std::fopen(name, "rb");
+        if (!_f) return std::strerror(errno);
+        struct stat st;
+        if (::fstat(::fileno(_f), &st) != 0) return std::strerror(errno);
+        if (!S_ISREG(st.st_mode)) return "not a regular file";
+        std::setvbuf(_f, nullptr, _IONBF, 0);
+        _size = static_cast<uint64_t>(st.st_size);
+        _window.resize(kWindow);
+        _start = _p = _e = _window.data();
+        return nullptr;
+    }
+
+    uint64_t size() const { return _size; }
+    uint64_t pos() const { return _base + uint64_t(_p - _start); }
+    const uint8_t* ptr() const { return _p; }
+    size_t avail() const { return size_t(_e - _p); }
+    void advance(size_t n) { _p += n; }
+    static constexpr size_t kWindow = 1 << 18;
+
+    // Makes n bytes (n <= kWindow) readable at ptr().
+    bool need(size_t n) {
+        if (avail() >= n) return true;
+        if (!_f || n > kWindow) return false;
+        size_t have = avail();
+        std::memmove(_window.data(), _p, have);
+        _base += uint64_t(_p - _start);
+        _p = _start = _window.data();
+        _e = _p + have;
+        size_t got = std::fread(_window.data() + have, 1, kWindow - have, _f);
+        _e += got;
+        return avail() >= n;
+    }
+
+    bool read(void* dst, uint64_t n) {
+        size_t first = size_t(std::min<uint64_t>(n, avail()));
+        std::memcpy(dst, _p, first);
+        _p += first;
+        n -= first;
+        if (!n) return true;
+        if (!_f) return false;
+        auto* d = static_cast<uint8_t*>(dst) + first;
+        if (n >= kWindow / 2) {
+            // Straight into the destination: large blocks are never copied twice.
+            _base = pos();
+            _p = _e = _start = _window.data();
+            if (std::fread(d, 1, n, _f) != n) return false;
+            _base += n;
+            return true;
+        }
+        if (!need(size_t(n))) return false;
+        std::memcpy(d, _p, n);
+        _p += n;
+        return true;
+    }
+
+    bool skip(uint64_t n) {
+        if (n <= avail()) {
+            _p += n;
+            return true;
+        }
+        if (!_f) return false;
+        uint64_t to = pos() + n;
+        if (to > _size || ::fseeko(_f, static_cast<off_t>(to), SEEK_SET) != 0) return false;
+        _base = to;
+        _p = _e = _start = _window.data();
+        return true;
+    }
+
+private:
+    std::FILE* _f = nullptr;
+    std::vector<uint8_t> _window;
+    const uint8_t* _p = nullptr;
+    const uint8_t* _e = nullptr;
+    const uint8_t* _start = nullptr;
+    uint64_t _base = 0;
+    uint64_t _size = 0;
+};
+
+namespace {
+
+struct FileType {
+    zuFieldKind kind = zuFieldKind::Int;
+    uint32_t count = 0;
+    const FileType* element = nullptr;
+    std::vector<std::pair<zuStringRef, const FileType*>> subs;
+    uint64_t fixed = 0;   // encoded size, kVariable when it depends on the value
+    uint64_t minSize = 0; // smallest encoded size
+};
+
+// How one value of the file goes into memory: the file's type and the descriptor it lands in (none
+// to skip it).
+struct ReadOp {
+    const FileType* type = nullptr;
+    const zuMetaField* target = nullptr;
+    const ReadOp* element = nullptr;
+    std::vector<ReadOp> subs; // compounds: one per sub-field of the file
+    bool block = false;       // arrays: elements copy as one block
+    bool checkEnum = false;
+    bool warned = false;
+};
+
+struct FileClass {
+    zuStringRef name;
+    std::vector<std::pair<zuStringRef, const FileType*>> fields;
+    zuMetaObject* meta = nullptr;
+    std::vector<ReadOp> ops;
+    uint64_t minRecord = 0; // the fewest bytes an object's fields can take
+    bool bound = false;
+    bool warnedCreate = false;
+};
+
+struct Dependency {
+    uint8_t kind = 0;
+    zuStringRef name;
+    uint32_t count = 0;
+    zuSmartPointer<zuDirectory> dir;
+    std::vector<zuObject*> table;
+    bool resolved = false;
+};
+
+struct DirRecord {
+    uint32_t owner = 0;
+    zuStringRef name;
+    std::vector<uint32_t> roots, entries;
+};
+
+} // namespace
+
+class zuZUBReader {
+public:
+    zuZUBReader(zuZUBInput& in, const char* name, zuZUBFile* file,
+                std::vector<zuSmartPointer<zuDirectory>> provided, const std::string& folder, int depth,
+                std::vector<std::string>& opened)
+        : _in(in), _name(name), _file(file), _provided(std::move(provided)), _folder(folder), _depth(depth),
+          _opened(opened) {}
+
+    bool run();
+    // Puts what was read into the directory and runs the read hooks.
+    void finish();
+
+    std::vector<zuObjectPtr> objects;
+    std::vector<zuSmartPointer<zuDirectory>> dependencies;
+
+private:
+    bool fail(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    std::string where() const;
+    void warn(const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+    bool header();
+    bool beginSection(int s);
+    bool endSection(int s);
+    bool u8(uint8_t& v);
+    bool u32(uint32_t& v);
+    bool u64(uint64_t& v);
+    // A count of items each at least `each` bytes long that must fit before `_end`.
+    bool count(uint32_t& n, uint64_t each, const char* what);
+    bool stringAt(uint32_t& index, bool allowNull, const char* what);
+    bool strings();
+    bool classes();
+    const FileType* type(int depth);
+    bool deps();
+    bool objectTable();
+    bool xrefs();
+    bool dirs();
+    bool data();
+
+    void bindClass(FileClass& c);
+    bool bind(const FileType* t, const zuMetaField* target, ReadOp& op, const char* cls, const char* field);
+    void resolveDependency(Dependency& d);
+    zuObject* resolveRef(uint32_t r, bool& ok);
+    bool decode(const ReadOp& op, void* dst);
+    bool skipValue(const FileType* t);
+    bool assignRef(const ReadOp& op, void* dst, uint32_t r);
+
+    zuZUBInput& _in;
+    const char* _name;
+    zuZUBFile* _file;
+    std::vector<zuSmartPointer<zuDirectory>> _provided;
+    std::string _folder;
+    int _depth;
+    std::vector<std::string>& _opened;
+
+    uint64_t _end = 0; // end of the current section or record
+    const char* _where = "header";
+    bool _inObject = false; // then the place is "object <_currentObject>"
+    uint32_t _currentObject = 0;
+    std::vector<zuStringRef> _strings;
+    std::deque<FileType> _types;
+    std::deque<ReadOp> _elementOps;
+    std::vector<FileClass> _classes;
+    std::vector<Dependency> _deps;
+    std::vector<uint32_t> _objectClass;
+    std::vector<zuObject*> _xrefs;
+    std::vector<DirRecord> _dirs;
+};
+
+std::string zuZUBReader::where() const {
+    return _inObject ? "object " + std::to_string(_currentObject) : std::string(_where);
+}
+
+bool zuZUBReader::fail(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    zuReportError("%s: %s: %s", _name, where().c_str(), text);
+    return false;
+}
+
+void zuZUBReader::warn(const char* format, ...) {
+    char text[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    zuReportWarning("%s: %s", _name, text);
+}
+
+bool zuZUBReader::u8(uint8_t& v) {
+    if (_end - _in.pos() < 1 || !_in.need(1)) return fail("ends early");
+    v = *_in.ptr();
+    _in.advance(1);
+    return true;
+}
+bool zuZUBReader::u32(uint32_t& v) {
+    if (_end - _in.pos() < 4 || !_in.need(4)) return fail("ends early");
+    v = rd32(_in.ptr());
+    _in.advance(4);
+    return true;
+}
+bool zuZUBReader::u64(uint64_t& v) {
+    if (_end - _in.pos() < 8 || !_in.need(8)) return fail("ends early");
+    v = rd64(_in.ptr());
+    _in.advance(8);
+    return true;
+}
+
+bool zuZUBReader::count(uint32_t& n, uint64_t each, const char* what) {
+    if (!u32(n)) return false;
+    uint64_t left = _end - _in.pos();
+    if (each && uint64_t(n) > left / each)
+        return fail("%u %s cannot fit in the %" PRIu64 " bytes left", n, what, left);
+    return true;
+}
+
+bool zuZUBReader::stringAt(uint32_t& index, bool allowNull, const char* what) {
+    if (!u32(index)) return false;
+    if (index == kNullString && allowNull) return true;
+    if (index >= _strings.size())
+        return fail("%s names string %u, out of range (%zu strings)", what, index, _strings.size());
+    return true;
+}
+
+bool zuZUBReader::header() {
+    _where = "header";
+    _end = _in.size();
+    if (_in.size() < kHeaderSize || !_in.need(kHeaderSize))
+        return fail("truncated (the file has %" PRIu64 " bytes)", _in.size());
+    const uint8_t* p = _in.ptr();
+    if (std::memcmp(p, kMagic, sizeof kMagic) != 0) return fail("not a scene file (bad magic)");
+    uint32_t version = rd32(p + 8), sections = rd32(p + 12);
+    uint64_t size = rd64(p + 16);
+    if (version != zuZUBFile::kFormatVersion)
+        return fail("format version %u is not supported (this program reads version %u)", version,
+                    zuZUBFile::kFormatVersion);
+    if (sections != kSectionCount) return fail("%u sections, expected %u", sections, kSectionCount);
+    if (size != _in.size())
+        return fail("the header gives %" PRIu64 " bytes but the file has %" PRIu64 " (truncated or damaged)",
+                    size, _in.size());
+    _in.advance(kHeaderSize);
+    return true;
+}
+
+bool zuZUBReader::beginSection(int s) {
+    _where = kSectionNames[s];
+    _end = _in.size();
+    uint32_t t = 0, reserved = 0;
+    uint64_t len = 0;
+    if (!u32(t) || !u32(reserved) || !u64(len)) return false;
+    if (t != kSectionTags[s]) return fail("section missing (found tag 0x%08x)", t);
+    if (len > _in.size() - _in.pos())
+        return fail("section of %" PRIu64 " bytes runs past the end of the file", len);
+    _end = _in.pos() + len;
+    return true;
+}
+
+bool zuZUBReader::endSection(int s) {
+    _where = kSectionNames[s];
+    if (_in.pos() != _end)
+        return fail("%" PRIu64 " bytes left over at the end of the section", _end - _in.pos());
+    return true;
+}
+
+bool zuZUBReader::strings() {
+    if (!beginSection(kStrings)) return false;
+    uint32_t n;
+    if (!count(n, 4, "strings")) return false;
+    _strings.resize(n);
+    std::string big;
+    for (uint32_t i = 0; i < n; ++i) {
+        uint32_t len;
+        if (!u32(len)) return false;
+        if (len > _end - _in.pos()) return fail("string %u of %u bytes runs past the end", i, len);
+        std::string_view text;
+        if (len <= zuZUBInput::kWindow) {
+            if (!_in.need(len)) return fail("ends early");
+            text = std::string_view(reinterpret_cast<const char*>(_in.ptr()), len);
+            _in.advance(len);
+        } else {
+            big.resize(len);
+            if (!_in.read(big.data(), len)) return fail("ends early");
+            text = big;
+        }
+        if (text.find('\0') != std::string_view::npos) return fail("string %u holds a zero byte", i);
+        _strings[i] = zuStringRef(text);
+    }
+    return endSection(kStrings);
+}
+
+const FileType* zuZUBReader::type(int depth) {
+    if (depth >= kMaxTypeDepth) return fail("field types nested more than %d deep", kMaxTypeDepth), nullptr;
+    uint8_t k;
+    if (!u8(k)) return nullptr;
+    if (k >= kKindCount || k == uint8_t(zuFieldKind::RawPointer))
+        return fail("unknown field kind %u", k), nullptr;
+    FileType t;
+    t.kind = static_cast<zuFieldKind>(k);
+    uint64_t limit = _in.size();
+    switch (t.kind) {
+    case zuFieldKind::String:
+    case zuFieldKind::ObjectRef:
+        t.fixed = t.minSize = 4;
+        break;
+    case zuFieldKind::FixedArray: {
+        if (!u32(t.count)) return nullptr;
+        t.element = type(depth + 1);
+        if (!t.element) return nullptr;
+        if (t.element->minSize && t.count > limit / t.element->minSize)
+            return fail("a fixed array of %u elements cannot fit in the file", t.count), nullptr;
+        t.minSize = t.element->minSize * t.count;
+        t.fixed = t.element->fixed == kVariable ? kVariable : t.element->fixed * t.count;
+        break;
+    }
+    case zuFieldKind::DataArray:
+        t.element = type(depth + 1);
+        if (!t.element) return nullptr;
+        if (t.element->minSize == 0) return fail("a list of elements that hold nothing"), nullptr;
+        t.minSize = 4;
+        t.fixed = kVariable;
+        break;
+    case zuFieldKind::Compound: {
+        uint32_t n;
+        if (!count(n, 5, "sub-fields")) return nullptr;
+        t.fixed = 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            uint32_t name;
+            if (!stringAt(name, false, "a sub-field")) return nullptr;
+            const FileType* s = type(depth + 1);
+            if (!s) return nullptr;
+            t.subs.emplace_back(_strings[name], s);
+            t.minSize += s->minSize;
+            t.fixed = (t.fixed == kVariable || s->fixed == kVariable) ? kVariable : t.fixed + s->fixed;
+            if (t.minSize > limit) return fail("a record that cannot fit in the file"), nullptr;
+        }
+        break;
+    }
+    default:
+        t.fixed = t.minSize = plainSize(t.kind);
+        break;
+    }
+    _types.push_back(std::move(t));
+    return &_types.back();
+}
+
+bool zuZUBReader::classes() {
+    if (!beginSection(kClasses)) return false;
+    uint32_t n;
+    if (!count(n, 8, "classes")) return false;
+    _classes.resize(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        FileClass& c = _classes[i];
+        uint32_t name, fields;
+        if (!stringAt(name, false, "a class")) return false;
+        c.name = _strings[name];
+        if (!count(fields, 5, "fields")) return false;
+        c.fields.reserve(fields);
+        std::unordered_set<const char*> seen;
+        for (uint32_t f = 0; f < fields; ++f) {
+            uint32_t fname;
+            if (!stringAt(fname, false, "a field")) return false;
+            const FileType* t = type(0);
+            if (!t) return false;
+            if (!seen.insert(_strings[fname].c_str()).second)
+                return fail("class %s lists field %s twice", c.name.text(), _strings[fname].text());
+            c.fields.emplace_back(_strings[fname], t);
+            // Saturated past the file's size: such a class never fits, and the sums below cannot overflow.
+            c.minRecord = std::min(c.minRecord + t->minSize, _in.size() + 1);
+        }
+    }
+    return endSection(kClasses);
+}
+
+// Binds the file's type of a value to the descriptor it goes into; false when they do not match.
+bool zuZUBReader::bind(const FileType* t, const zuMetaField* target, ReadOp& op, const char* cls,
+                       const char* field) {
+    op.type = t;
+    op.target = nullptr;
+    if (!target || target->getKind() != t->kind) return false;
+    switch (t->kind) {
+    case zuFieldKind::String:
+    case zuFieldKind::ObjectRef:
+        break;
+    case zuFieldKind::FixedArray:
+    case zuFieldKind::DataArray: {
+        const zuMetaField* e = target->getElementField();
+        if (!e || (t->kind == zuFieldKind::FixedArray && target->getArrayCount() != t->count)) return false;
+        _elementOps.emplace_back();
+        ReadOp& eop = _elementOps.back();
+        if (!bind(t->element, e, eop, cls, field)) return false;
+        op.element = &eop;
+        op.block = plainSize(e->getKind()) && e->getSize() == plainSize(e->getKind()) && !eop.checkEnum &&
+                   e->getKind() != zuFieldKind::Bool;
+        break;
+    }
+    case zuFieldKind::Compound: {
+        bool partial = false;
+        for (const auto& [subName, subType] : t->subs) {
+            const zuMetaField* match = nullptr;
+            for (const zuMetaField* s : target->getSubFields())
+                if (s->getName() == subName) match = s;
+            op.subs.emplace_back();
+            if (!bind(subType, match, op.subs.back(), cls, field)) {
+                op.subs.back().target = nullptr;
+                partial = true;
+            }
+        }
+        if (partial) warn("field %s::%s has parts this program does not know; they are skipped", cls, field);
+        break;
+    }
+    default:
+        if (target->getSize() < plainSize(t->kind)) return false;
+        op.checkEnum = t->kind == zuFieldKind::Enum && target->getMetaEnum();
+        break;
+    }
+    op.target = target;
+    return true;
+}
+
+void zuZUBReader::bindClass(FileClass& c) {
+    if (c.bound) return;
+    c.bound = true;
+    c.meta = zuMetaObject::findType(c.name.c_str());
+    if (!c.meta) {
+        warn("unknown class %s: its objects are skipped", c.name.text());
+        return;
+    }
+    c.ops.resize(c.fields.size());
+    for (size_t i = 0; i < c.fields.size(); ++i) {
+        const auto& [fname, ftype] = c.fields[i];
+        const zuMetaField* target = c.meta->getMetaField(fname);
+        ReadOp& op = c.ops[i];
+        op.type = ftype;
+        if (!target) {
+            warn("unknown field %s::%s is skipped", c.name.text(), fname.text());
+            continue;
+        }
+        if (!target->isWritten()) continue;
+        if (!bind(ftype, target, op, c.name.text(), fname.text())) {
+            op = ReadOp();
+            op.type = ftype;
+            warn("field %s::%s is %s in the file but %s here; it keeps its default", c.name.text(),
+                 fname.text(), zuFieldKindName(ftype->kind), zuFieldKindName(target->getKind()));
+        }
+    }
+}
+
+static bool isPlainFileName(const char* n) {
+    return n && *n && !std::strpbrk(n, "/\\") && std::strcmp(n, ".") != 0 && std::strcmp(n, "..") != 0;
+}
+
+void zuZUBReader::resolveDependency(Dependency& d) {
+    const char* n = d.name.c_str();
+    for (auto& p : _provided)
+        if (p && p->getNameRef() == d.name) d.dir = p;
+    if (!d.dir && isPlainFileName(n) && !_folder.empty() && _depth < kMaxDependencyDepth) {
+        std::string path = _folder + "/" + n;
+        if (::access(path.c_str(), R_OK) == 0) {
+            char* real = ::realpath(path.c_str(), nullptr);
+            std::string key = real ? real : path;
+            std::free(real);
+            if (std::find(_opened.begin(), _opened.end(), key) != _opened.end()) {
+                warn("dependency %s depends on this file in turn; references into it are left empty", n);
+                return;
+            }
+            zuSmartPointer<zuZUBFile> dep = zuCreate<zuZUBFile>(_file ? _file->getMemoryPool() : nullptr);
+            dep->setLoadDependencies(true);
+            zuZUBInput in;
+            if (const char* why = in.open(path.c_str())) {
+                zuReportError("%s: cannot open: %s", path.c_str(), why);
+            } else if (dep->readWith(in, path.c_str(), _depth + 1, _opened)) {
+                dep->_fileName = path;
+                d.dir = dep.get();
+            }
+        }
+    }
+    if (!d.dir) {
+        warn("external dependency %s is not available; references into it are left empty", d.name.text());
+        return;
+    }
+    d.table = zuCollectObjectTable(d.dir);
+    if (d.table.size() != d.count) {
+        warn("external dependency %s has %zu objects where this file expects %u; references into it are left "
+             "empty",
+             d.name.text(), d.table.size(), d.count);
+        d.table.clear();
+        return;
+    }
+    d.resolved = true;
+}
+
+bool zuZUBReader::deps() {
+    if (!beginSection(kDeps)) return false;
+    uint32_t n;
+    if (!count(n, 9, "dependencies")) return false;
+    _deps.resize(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        Dependency& d = _deps[i];
+        uint32_t name;
+        if (!u8(d.kind) || !stringAt(name, false, "a dependency") || !u32(d.count)) return false;
+        if (d.kind != kFileDependency && d.kind != kEmbeddedDependency)
+            return fail("dependency %u has an unknown kind %u", i, d.kind);
+        d.name = _strings[name];
+    }
+    if (!endSection(kDeps)) return false;
+    for (Dependency& d : _deps) {
+        if (d.kind == kFileDependency) {
+            if (!isPlainFileName(d.name.c_str()))
+                warn("dependency name \"%s\" is not a plain file name; references into it are left empty",
+                     d.name.text());
+            else
+                resolveDependency(d);
+        }
+    }
+    return true;
+}
+
+bool zuZUBReader::objectTable() {
+    if (!beginSection(kObjects)) return false;
+    uint32_t n;
+    if (!count(n, 4, "objects")) return false;
+    _objectClass.resize(n);
+    if (n && !_in.read(_objectClass.data(), uint64_t(n) * 4)) return fail("ends early");
+    for (uint32_t i = 0; i < n; ++i)
+        if (_objectClass[i] >= _classes.size())
+            return fail("object %u has class %u, out of range (%zu classes)", i, _objectClass[i],
+                        _classes.size());
+    return endSection(kObjects);
+}
+
+bool zuZUBReader::xrefs() {
+    if (!beginSection(kXrefs)) return false;
+    uint32_t n;
+    if (!count(n, 9, "outside references")) return false;
+    if (uint64_t(n) + _objectClass.size() >= kNullString) return fail("too many references");
+    _xrefs.assign(n, nullptr);
+    for (uint32_t i = 0; i < n; ++i) {
+        uint8_t kind;
+        uint32_t a, b;
+        if (!u8(kind) || !u32(a) || !u32(b)) return false;
+        switch (kind) {
+        case kXrefObject: {
+            if (a >= _deps.size())
+                return fail("reference %u into dependency %u, out of range (%zu)", i, a, _deps.size());
+            Dependency& d = _deps[a];
+            if (d.kind != kFileDependency)
+                return fail("reference %u into dependency %u, which has no file", i, a);
+            if (b >= d.count)
+                return fail("reference %u to object %u of %s, out of range (%u objects)", i, b, d.name.text(),
+                            d.count);
+            if (d.resolved) _xrefs[i] = d.table[b];
+            break;
+        }
+        case kXrefClass:
+        case kXrefEnum: {
+            if (a >= _strings.size()) return fail("reference %u names string %u, out of range", i, a);
+            if (kind == kXrefClass)
+                _xrefs[i] = zuMetaObject::findType(_strings[a].c_str());
+            else
+                _xrefs[i] = zuMetaEnum::findMetaEnum(_strings[a].c_str());
+            if (!_xrefs[i])
+                warn("%s %s is not known; references to it are left empty",
+                     kind == kXrefClass ? "class" : "enum", _strings[a].text());
+            break;
+        }
+        case kXrefField: {
+            if (a >= _strings.size() || b >= _strings.size())
+                return fail("reference %u names a string out of range", i);
+            zuMetaObject* m = zuMetaObject::findType(_strings[a].c_str());
+            _xrefs[i] = m ? m->getMetaField(_strings[b]) : nullptr;
+            if (!_xrefs[i])
+                warn("field %s::%s is not known; references to it are left empty", _strings[a].text(),
+                     _strings[b].text());
+            break;
+        }
+        default:
+            return fail("reference %u has an unknown kind %u", i, kind);
+        }
+    }
+    return endSection(kXrefs);
+}
+
+bool zuZUBReader::dirs() {
+    if (!beginSection(kDirs)) return false;
+    uint32_t n;
+    if (!count(n, 16, "directories")) return false;
+    uint64_t refs = _objectClass.size() + _xrefs.size();
+    std::vector<bool> seen(_deps.size() + 1, false);
+    _dirs.resize(n);
+    for (uint32_t i = 0; i < n; ++i) {
+        DirRecord& d = _dirs[i];
+        uint32_t name;
+        if (!u32(d.owner) || !stringAt(name, true, "a directory")) return false;
+        d.name = name == kNullString ? zuStringRef() : _strings[name];
+        if (d.owner > _deps.size())
+            return fail("directory %u belongs to dependency %u, out of range", i, d.owner);
+        if ((i == 0) != (d.owner == 0))
+            return fail("directory %u: the file's own directory must come first", i);
+        if (d.owner && _deps[d.owner - 1].kind != kEmbeddedDependency)
+            return fail("directory %u belongs to dependency %u, which has a file of its own", i, d.owner - 1);
+        if (seen[d.owner]) return fail("directory %u repeats owner %u", i, d.owner);
+        seen[d.owner] = true;
+        for (auto* list : {&d.roots, &d.entries}) {
+            uint32_t c;
+            if (!count(c, 4, list == &d.roots ? "roots" : "entries")) return false;
+            list->resize(c);
+            if (c && !_in.read(list->data(), uint64_t(c) * 4)) return fail("ends early");
+            for (uint32_t r : *list)
+                if (r > refs)
+                    return fail("directory %u: reference %u out of range (%" PRIu64 " references)", i, r,
+                                refs);
+        }
+    }
+    if (n == 0) return fail("the file's own directory is missing");
+    return endSection(kDirs);
+}
+
+zuObject* zuZUBReader::resolveRef(uint32_t r, bool& ok) {
+    ok = true;
+    if (r == 0) return nullptr;
+    size_t n = objects.size();
+    if (r <= n) return objects[r - 1].get();
+    if (r - n - 1 < _xrefs.size()) return _xrefs[r - n - 1];
+    ok = fail("reference %u out of range (%zu objects, %zu outside references)", r, n, _xrefs.size());
+    return nullptr;
+}
+
+bool zuZUBReader::assignRef(const ReadOp& op, void* dst, uint32_t r) {
+    bool ok;
+    zuObject* o = resolveRef(r, ok);
+    if (!ok) return false;
+    const zuMetaField* f = op.target;
+    auto& rop = const_cast<ReadOp&>(op);
+    zuMetaObject* want = f->getReferencedClass();
+    if (o && want && want != zuObject::getClassMeta() && !o->isOfType(want)) {
+        if (!rop.warned)
+            warn("%s: a %s where %s holds a %s; the reference is left empty", where().c_str(),
+                 o->getMeta()->getName().text(), f->getName().text(),
+                 f->getReferencedClass()->getName().text());
+        rop.warned = true;
+        o = nullptr;
+    }
+    if (o && f->isCounted() && r <= objects.size() && r - 1 >= _currentObject) {
+        if (!rop.warned)
+            warn("%s: counted reference %s closes a cycle and is left empty", where().c_str(),
+                 f->getName().text());
+        rop.warned = true;
+        o = nullptr;
+    }
+    // An object created with its owner is never taken away by a file.
+    if (!o && f->isCreatedWithOwner()) return true;
+    f->valueAssign(dst, &o);
+    return true;
+}
+
+bool zuZUBReader::skipValue(const FileType* t) {
+    uint64_t left = _end - _in.pos();
+    if (t->fixed != kVariable) {
+        if (t->fixed > left) return fail("ends early");
+        if (!_in.skip(t->fixed)) return fail("ends early");
+        return true;
+    }
+    switch (t->kind) {
+    case zuFieldKind::DataArray: {
+        uint32_t n;
+        if (!count(n, t->element->minSize, "list elements")) return false;
+        if (t->element->fixed != kVariable) {
+            if (!_in.skip(uint64_t(n) * t->element->fixed)) return fail("ends early");
+            return true;
+        }
+        for (uint32_t i = 0; i < n; ++i)
+            if (!skipValue(t->element)) return false;
+        return true;
+    }
+    case zuFieldKind::FixedArray:
+        for (uint32_t i = 0; i < t->count; ++i)
+            if (!skipValue(t->element)) return false;
+        return true;
+    case zuFieldKind::Compound:
+        for (const auto& s : t->subs)
+            if (!skipValue(s.second)) return false;
+        return true;
+    default:
+        return fail("ends early");
+    }
+}
+
+bool zuZUBReader::decode(const ReadOp& op, void* dst) {
+    const FileType* t = op.type;
+    if (!op.target || !dst) return skipValue(t);
+    switch (t->kind) {
+    case zuFieldKind::String: {
+        uint32_t s;
+        if (!stringAt(s, true, "a string value")) return false;
+        *static_cast<zuStringRef*>(dst) = s == kNullString ? zuStringRef() : _strings[s];
+        return true;
+    }
+    case zuFieldKind::ObjectRef: {
+        uint32_t r;
+        return u32(r) && assignRef(op, dst, r);
+    }
+    case zuFieldKind::FixedArray: {
+        size_t es = op.target->getElementField()->getSize();
+        if (op.block) {
+            uint64_t bytes = uint64_t(es) * t->count;
+            if (bytes > _end - _in.pos() || !_in.read(dst, bytes)) return fail("ends early");
+            return true;
+        }
+        for (uint32_t i = 0; i < t->count; ++i)
+            if (!decode(*op.element, static_cast<char*>(dst) + i * es)) return false;
+        return true;
+    }
+    case zuFieldKind::DataArray: {
+        uint32_t n;
+        if (!count(n, t->element->minSize, "list elements")) return false;
+        const zuMetaField* e = op.target->getElementField();
+        size_t es = e->getSize();
+        op.target->valueRelease(dst);
+        auto* s = static_cast<zuDataListStorage*>(dst);
+        if (!n) return true;
+        // The count fits the bytes left, so the storage is bounded by the file.
+        void* data = op.block ? std::malloc(size_t(n) * es) : std::calloc(n, es);
+        if (!data) return fail("cannot allocate a list of %u elements", n);
+        if (op.block) {
+            if (!_in.read(data, uint64_t(n) * es)) {
+                std::free(data);
+                return fail("ends early");
+            }
+            s->data = data;
+            s->count = s->capacity = n;
+            return true;
+        }
+        // Owned by the object from here on, so a failure half way releases what was read.
+        s->data = data;
+        s->count = s->capacity = n;
+        for (uint32_t i = 0; i < n; ++i)
+            if (!decode(*op.element, static_cast<char*>(data) + size_t(i) * es)) return false;
+        return true;
+    }
+    case zuFieldKind::Compound:
+        for (const ReadOp& sub : op.subs)
+            if (!decode(sub, sub.target ? static_cast<char*>(dst) + sub.target->getOffset() : nullptr))
+                return false;
+        return true;
+    default: {
+        uint32_t size = plainSize(t->kind);
+        if (_end - _in.pos() < size || !_in.need(size)) return fail("ends early");
+        const uint8_t* p = _in.ptr();
+        if (t->kind == zuFieldKind::Bool) {
+            *static_cast<bool*>(dst) = *p != 0;
+        } else if (op.checkEnum) {
+            int v = static_cast<int>(rd32(p));
+            if (op.target->getMetaEnum()->getName(v)) {
+                *static_cast<int*>(dst) = v;
+            } else {
+                auto& rop = const_cast<ReadOp&>(op);
+                if (!rop.warned)
+                    warn("%s: value %d of enum field %s has no name; it keeps its default", where().c_str(),
+                         v, op.target->getName().text());
+                rop.warned = true;
+            }
+        } else {
+            copyPlain(dst, p, size);
+        }
+        _in.advance(size);
+        return true;
+    }
+    }
+}
+
+bool zuZUBReader::data() {
+    if (!beginSection(kData)) return false;
+    size_t n = _objectClass.size();
+    uint64_t dataEnd = _end;
+    if (uint64_t(n) > (dataEnd - _in.pos()) / 8) return fail("%zu objects cannot fit in the object data", n);
+    // Objects are made before their fields are read: first make sure the file holds them all.
+    uint64_t least = 0, have = dataEnd - _in.pos();
+    for (uint32_t c : _objectClass)
+        if ((least += 8 + _classes[c].minRecord) > have)
+            return fail("%zu objects need more than the %" PRIu64 " bytes of object data", n, have);
+    objects.resize(n);
+    zuMemoryPool* pool = nullptr;
+    for (size_t i = 0; i < n; ++i) {
+        FileClass& c = _classes[_objectClass[i]];
+        bindClass(c);
+        if (!c.meta) continue;
+        objects[i] = c.meta->createInstance(pool);
+        if (!objects[i] && !c.warnedCreate) {
+            c.warnedCreate = true;
+            warn("class %s cannot be created: its objects are skipped", c.name.text());
+        }
+    }
+    _where = "DATA";
+    for (size_t i = 0; i < n; ++i) {
+        _end = dataEnd;
+        _inObject = false;
+        uint64_t len;
+        if (!u64(len)) return false;
+        if (len > dataEnd - _in.pos())
+            return fail("object %zu of %" PRIu64 " bytes runs past the end", i, len);
+        uint64_t recordEnd = _in.pos() + len;
+        zuObject* o = objects[i].get();
+        if (!o) {
+            if (!_in.skip(len)) return fail("ends early");
+            continue;
+        }
+        _inObject = true;
+        _end = recordEnd;
+        _currentObject = static_cast<uint32_t>(i);
+        if (len <= zuZUBInput::kWindow && !_in.need(size_t(len))) return fail("ends early");
+        for (const ReadOp& op : _classes[_objectClass[i]].ops)
+            if (!decode(op, op.target ? op.target->getAddress(o) : nullptr)) return false;
+        if (_in.pos() != recordEnd)
+            return fail("%" PRIu64 " bytes left over after the fields of %s", recordEnd - _in.pos(),
+                        o->getMeta()->getName().text());
+    }
+    _end = dataEnd;
+    _inObject = false;
+    return endSection(kData);
+}
+
+void zuZUBReader::finish() {
+    auto fill = [&](zuDirectory* d, const DirRecord& rec) {
+        bool ok;
+        for (uint32_t r : rec.roots)
+            if (zuObject* o = resolveRef(r, ok)) d->appendObject(o);
+        for (uint32_t r : rec.entries) {
+            zuObject* o = resolveRef(r, ok);
+            if (auto* e = zuCast<zuDirectoryEntry>(o))
+                d->insertEntry(e);
+            else if (o)
+                warn("directory entry of class %s is not an entry; it is skipped",
+                     o->getMeta()->getName().text());
+        }
+    };
+    dependencies.resize(_deps.size());
+    for (size_t k = 0; k < _deps.size(); ++k) {
+        Dependency& d = _deps[k];
+        if (d.kind == kEmbeddedDependency) {
+            dependencies[k] = zuCreate<zuDirectory>(_file ? _file->getMemoryPool() : nullptr);
+            dependencies[k]->setDirectoryName(d.name);
+        } else if (d.dir) {
+            dependencies[k] = d.dir;
+        } else {
+            // Kept by name, so that writing the directory again still names it.
+            zuSmartPointer<zuZUBFile> placeholder =
+                zuCreate<zuZUBFile>(_file ? _file->getMemoryPool() : nullptr);
+            placeholder->setDirectoryName(d.name);
+            dependencies[k] = placeholder.get();
+        }
+    }
+    _file->setName(_dirs[0].name);
+    fill(_file, _dirs[0]);
+    for (size_t i = 1; i < _dirs.size(); ++i) fill(dependencies[_dirs[i].owner - 1], _dirs[i]);
+    for (auto& d : dependencies) _file->addExternalDependency(d);
+    // Every object has its fields before any hook runs; referenced objects come first.
+    for (zuObjectPtr& o : objects)
+        if (o) {
+            o->postRead();
+            o->postFileRead();
+        }
+}
+
+bool zuZUBReader::run() {
+    return header() && strings() && classes() && deps() && objectTable() && xrefs() && dirs() && data();
+}
+
+bool zuZUBFile::readWith(zuZUBInput& in, const char* name, int depth, std::vector<std::string>& opened) {
+    std::vector<zuSmartPointer<zuDirectory>> provided;
+    for (uint32_t k = 0; k < getExternalDependencyCount(); ++k)
+        provided.emplace_back(getExternalDependency(k));
+    std::string folder;
+    if (depth >= 0 && _loadDependencies) {
+        std::string n(name);
+        size_t slash = n.find_last_of('/');
+        folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : n.substr(0, slash));
+        char* real = ::realpath(name, nullptr);
+        opened.push_back(real ? real : n);
+        std::free(real);
+    }
+    removeAll();
+    _table.clear();
+    _hasTable = false;
+    bool ok;
+    {
+        zuZUBReader r(in, name, this, provided, folder, depth < 0 ? 0 : depth, opened);
+        ok = r.run();
+        if (ok) {
+            r.finish();
+            _table = std::move(r.objects);
+            _hasTable = true;
+        }
+    }
+    if (depth >= 0 && _loadDependencies) opened.pop_back();
+    if (!ok) {
+        removeAll();
+        for (auto& p : provided) addExternalDependency(p);
+    }
+    return ok;
+}
+
+bool zuZUBFile::read(const char* fileName) {
+    if (!fileName || !*fileName) {
+        zuReportError("Cannot read a scene file without a file name");
+        return false;
+    }
+    zuZUBInput in;
+    if (const char* why = in.open(fileName)) {
+        zuReportError("%s: cannot open: %s", fileName, why);
+        removeAll();
+        return false;
+    }
+    std::vector<std::string> opened;
+    if (!readWith(in, fileName, 0, opened)) return false;
+    _fileName = fileName;
+    return true;
+}
+
+bool zuZUBFile::readFromMemory(const void* data, size_t size, const char* name) {
+    zuZUBInput in(data, size);
+    std::vector<std::string> opened;
+    bool ok = readWith(in, name ? name : "(memory)", -1, opened);
+    if (ok) _fileName.clear();
+    return ok;
+}
+
+void zuArkRegisterForZUBFiles() {
+    zuInfo::arkRegister();
+    zuInfoList::arkRegister();
+    zuDirectoryEntry::arkRegister();
+    zuObjectEntry::arkRegister();
+    zuDirectoryEntryList::arkRegister();
+    zuDirectory::arkRegister();
+    zuDirectoryList::arkRegister();
+    zuZUBFile::arkRegister();
+    zuFile::arkRegister();
+    zuResource::arkRegister();
+    zuObjectStringMap::arkRegister();
+}

@@ -1,0 +1,3 @@
+#include "foundation/sg/zuJoint.h"
+
+ZU_IMPLEMENT_CLASS(zuJoint)

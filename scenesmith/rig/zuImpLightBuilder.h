@@ -1,0 +1,56 @@
+#pragma once
+#include "foundation/attrs/zuLightAttr.h"
+#include "scenesmith/scene/zuImpTreeBuilder.h"
+
+// A light placed in the scene like any node builder. Its node list names the tree builders (by
+// their light identifiers) that the list behaviour includes or excludes; the scene builder applies
+// the light down the tree from that list.
+#define ZU_FIELDS_zuImpLightBuilder(F)                                                                       \
+    F(zuImpLightBuilder::LightType, _type, zuImpLightBuilder::kPoint, )                                      \
+    F(zuImpLightBuilder::listBehavior, _listBehavior, zuImpLightBuilder::kInclude, )                         \
+    F(zuSmartPointer<zuLightAttr>, _light, nullptr, )                                                        \
+    F(zuSmartPointer<impTreePool>, _treePool, nullptr, .owned())                                             \
+    F(float, _cutoff, 180.0f, )                                                                              \
+    F(float, _falloff, 0.0f, )                                                                               \
+    F(float, _intensity, 1.0f, )                                                                             \
+    F(zuVec3f, _attenuation, (zuVec3f(1, 0, 0)), )                                                           \
+    F(zuVec3f, _position, {}, )                                                                              \
+    F(zuVec3f, _direction, (zuVec3f(1, 0, 0)), )                                                             \
+    F(bool, _shadowProducer, true, )
+
+class ZU_SCENESMITH_API zuImpLightBuilder : public zuImpTreeBuilder {
+public:
+    enum LightType : int { kDirectional = 0, kSpot = 1, kPoint = 2 };
+    enum listBehavior : int { kInclude = 0, kExclude = 1, kAll = 2 };
+    ZU_DECLARE_CLASS(zuImpLightBuilder, zuImpTreeBuilder)
+public:
+    void setType(LightType t) { _type = t; }
+    void listInclude() { _listBehavior = kInclude; }
+    void listExclude() { _listBehavior = kExclude; }
+    void listAll() { _listBehavior = kAll; }
+    listBehavior getListBehavior() const { return _listBehavior; }
+    // Adds a node identifier to the list (an equal one is kept once).
+    void addNode(zuImpStringId* id);
+    bool isInNodeList(const zuImpStringId* id) const;
+    // Whether the light reaches the tree by the list behaviour.
+    bool isTreeLighted(const zuImpTreeBuilder* tree) const;
+    void setCutOff(float c) { _cutoff = c; }
+    void setFallOff(float f) { _falloff = f; }
+    void setIntensity(float i) { _intensity = i; }
+    float getIntensity() const { return _intensity; }
+    void setAttenuation(zuVec3f a) { _attenuation = a; }
+    void setPosition(zuVec3f p) { _position = p; }
+    void setDirection(zuVec3f d) { _direction = d; }
+    void setProduceShadow(bool on) { _shadowProducer = on; }
+    bool getProduceShadow() const { return _shadowProducer; }
+    // The light attribute, made by validate.
+    zuLightAttr* getLight() const { return _light; }
+
+    // Makes the light attribute and enters the light in the scene builder's light list.
+    void validate() override;
+};
+
+ZU_META_ENUM(ZU_SCENESMITH_API, zuImpLightBuilder::LightType)
+ZU_META_ENUM(ZU_SCENESMITH_API, zuImpLightBuilder::listBehavior)
+
+ZU_DECLARE_OBJECT_LIST(ZU_SCENESMITH_API, zuImpLightBuilderList, zuImpLightBuilder)

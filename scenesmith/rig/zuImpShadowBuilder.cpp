@@ -1,0 +1,3 @@
+#include "scenesmith/rig/zuImpShadowBuilder.h"
+
+ZU_IMPLEMENT_CLASS(zuImpShadowBuilder)

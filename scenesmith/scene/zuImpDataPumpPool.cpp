@@ -1,0 +1,3 @@
+#include "scenesmith/scene/zuImpDataPumpPool.h"
+
+ZU_IMPLEMENT_IMP_POOL(zuImpDataPumpPool)

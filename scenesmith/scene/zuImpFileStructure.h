@@ -1,0 +1,112 @@
+#pragma once
+#include "foundation/core/zuInfo.h"
+#include "scenesmith/scene/zuImpTreeBuilder.h"
+
+class zuDirectory;
+class zuImpFileStructure;
+
+// One subfile of the plan: infos that go into a file of their own (or into the master).
+#define ZU_FIELDS_zuImpSubfileStructure(F)                                                                   \
+    F(zuStringRef, _fileName, nullptr, )                                                                     \
+    F(zuStringRef, _filePath, nullptr, )                                                                     \
+    F(zuSmartPointer<zuInfoList>, _infos, nullptr, .owned("Node"))                                           \
+    F(bool, _externalFile, false, )                                                                          \
+    F(bool, _writeFile, true, )
+
+class ZU_SCENESMITH_API zuImpSubfileStructure : public zuObject {
+    ZU_DECLARE_CLASS(zuImpSubfileStructure, zuObject)
+public:
+    // "anims/walk.zub": file name walk.zub, path anims.
+    void setFileName(const char* fullName);
+    // Path as given; the name loses its directory and extension and gains ".zub".
+    void setFileName(const char* path, const char* name);
+    const char* getFileName() const { return _fileName.c_str(); }
+    const char* getFilePath() const { return _filePath.c_str(); }
+    void appendInfo(zuInfo* info) {
+        if (info) _infos->append(info);
+    }
+    zuInfoList* getInfos() const { return _infos; }
+    void setExternalFile(bool on) { _externalFile = on; }
+    bool getExternalFile() const { return _externalFile; }
+    void setWriteFile(bool on) { _writeFile = on; }
+    bool getWriteFile() const { return _writeFile; }
+
+    // The path, "/" when the path is not empty, the name.
+    static zuStringRef createFullFileName(const char* path, const char* name);
+    // Puts the infos into their own file (an external dependency of the master) or into the
+    // master; false when a file that was to be written could not be.
+    bool updateFile(zuImpFileStructure* structure, zuDirectory* master, bool forceFull);
+};
+
+ZU_DECLARE_OBJECT_LIST(ZU_SCENESMITH_API, zuImpSubfileStructureList, zuImpSubfileStructure)
+
+// The file plan of an export: the master scene file, object files holding extracted subtrees,
+// subfiles of infos, and whether images are embedded or referenced.
+#define ZU_FIELDS_zuImpFileStructure(F)                                                                      \
+    F(zuStringRef, _masterFileName, nullptr, )                                                               \
+    F(zuStringRef, _objectPath, nullptr, )                                                                   \
+    F(zuSmartPointer<zuImpSubfileStructureList>, _modules, nullptr, .owned())                                \
+    F(zuSmartPointer<impTreePool>, _externalSubtrees, nullptr, .owned())                                     \
+    F(bool, _writeMaster, true, )                                                                            \
+    F(bool, _writeObject, true, )                                                                            \
+    F(bool, _forceFullZUB, false, )                                                                          \
+    F(bool, _extractObject, false, )                                                                         \
+    F(bool, _writeImage, true, )                                                                             \
+    F(bool, _extractPng, false, )                                                                            \
+    F(bool, _extractTga, false, )
+
+class ZU_SCENESMITH_API zuImpFileStructure : public zuObject {
+    ZU_DECLARE_CLASS(zuImpFileStructure, zuObject)
+public:
+    static constexpr const char* kSceneExtension = ".zub";
+    static constexpr const char* kPngExtension = ".png";
+    static constexpr const char* kTgaExtension = ".tga";
+    static constexpr const char* kSeparator = "/";
+    static constexpr const char* kSceneGraphName = "Scene Graph";
+
+    // Stores the name with ".zub" appended unless it already ends so.
+    void setMasterFileName(const char* name);
+    const char* getMasterFileName() const { return _masterFileName.c_str(); }
+    void setObjectPath(const char* path) { _objectPath = zuStringRef(path); }
+    const char* getObjectPath() const { return _objectPath.c_str(); }
+    void setWriteMaster(bool on) { _writeMaster = on; }
+    bool getWriteMaster() const { return _writeMaster; }
+    void setWriteObject(bool on) { _writeObject = on; }
+    bool getWriteObject() const { return _writeObject; }
+    void setForceFullZUB(bool on) { _forceFullZUB = on; }
+    bool getForceFullZUB() const { return _forceFullZUB; }
+    void setExtractObject(bool on) { _extractObject = on; }
+    bool getExtractObject() const { return _extractObject; }
+    void setWriteImage(bool on) { _writeImage = on; }
+    bool getWriteImage() const { return _writeImage; }
+    void setExtractPng(bool on) { _extractPng = on; }
+    void setExtractTga(bool on) { _extractTga = on; }
+
+    // Registers a subtree to be written into an object file of that name (the first tree given
+    // for a name wins).
+    void addExternalEntry(zuImpTreeBuilder* tree, const char* fileName);
+    void addExternalDependency(zuImpSubfileStructure* subfile) {
+        if (subfile) _modules->append(subfile);
+    }
+    zuImpSubfileStructureList* getModules() const { return _modules; }
+    impTreePool* getExternalSubtrees() const { return _externalSubtrees; }
+    bool enableOptimization() const { return !(_extractObject && !_forceFullZUB); }
+
+    // Writes the plan: object files, subfiles, then the master. False when the plan is
+    // incoherent, or when any file that was to be written could not be.
+    bool writeToDisk(zuImpSceneGraphBuilder* builder);
+
+    // A file name from the exporter that may become a path beside the object path: relative and
+    // not climbing out of it.
+    static bool isSafeRelativeName(const char* name);
+
+protected:
+    int checkInformation();
+    void updateMasterfile(zuImpSceneGraphBuilder* builder, zuDirectory* file);
+    bool updateObjectfiles(zuDirectory* master);
+    bool updateExternalDependencies(zuDirectory* master);
+    // Image references in place of embedded images come with texture support; today every image
+    // stays embedded.
+    void updateExternalizedImage(zuDirectory* directory, zuObject* object);
+    friend class zuImpSubfileStructure;
+};
