@@ -13,6 +13,4 @@ void panelkit_arkRegister() {
 }
 } // namespace Tovi
 
-extern "C" void createLibraryObject(zuSmartPointer<zuLibrary>& library) {
-    zuMakeLibraryObject(library, &Tovi::panelkit_arkRegister);
-}
+extern "C" void createLibraryObject(zuObject** out) { zuHandOutLibraryObject(out, &Tovi::panelkit_arkRegister); }

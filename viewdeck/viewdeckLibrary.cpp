@@ -13,10 +13,4 @@ void viewdeck_arkRegister() {
 }
 } // namespace Tovi
 
-extern "C" void createLibraryObject(zuObject** out) {
-    if (!out) return;
-    zuSmartPointer<zuLibrary> lib;
-    zuMakeLibraryObject(lib, &Tovi::viewdeck_arkRegister);
-    if (lib) lib->incrementRefCount();
-    *out = lib.get();
-}
+extern "C" void createLibraryObject(zuObject** out) { zuHandOutLibraryObject(out, &Tovi::viewdeck_arkRegister); }

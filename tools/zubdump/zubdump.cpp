@@ -3,6 +3,8 @@
 #include "foundation/core/zuCore.h"
 #include "foundation/core/zuDirectoryPrinter.h"
 #include "foundation/core/zuZUBFile.h"
+#include "foundation/sg/zuSg.h"
+#include "toolchest/toolchestLibrary.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +17,8 @@ namespace {
 void registerClasses() {
     zuCore_arkRegister();
     zuArkRegisterForZUBFiles();
+    zuSg_arkRegister();
+    Tovi::toolchest_arkRegister();
 }
 
 int usage(std::FILE* to) {
