@@ -1,7 +1,7 @@
 # The two entry points: `make demo` runs the main job, `make test` builds and runs every test.
 JOBS ?= $(shell nproc)
 
-.PHONY: demo test deps build-debug build-release bench fuzz clean
+.PHONY: demo test deps build-debug build-release bench clean
 
 deps:
 	@scripts/install-deps
@@ -14,7 +14,12 @@ build-release: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
+# The scene-file reader is fuzzed for a bounded time first, so that the test summary ends the run.
+FUZZ_SECONDS ?= 60
+
 test: build-debug
+	@scripts/run-fuzz $(FUZZ_SECONDS) > build/fuzz.log 2>&1 || (tail -n 40 build/fuzz.log; exit 1)
+	@grep -E '^(run-fuzz|stat::number_of_executed_units)' build/fuzz.log || true
 	@ctest --preset debug -j $(JOBS)
 
 demo: build-release
