@@ -50,6 +50,23 @@ protected:
     size_t _elementSize;
 };
 
+// Binary search over `count` sorted entries: compareAt(i) answers < 0, 0 or > 0 as entry i is
+// before, equal to or after the key. The index of an equal entry, or -(insertion point + 1).
+template <class CompareAt> int zuBinarySearch(uint32_t count, CompareAt compareAt) {
+    int lo = 0, hi = static_cast<int>(count) - 1;
+    while (lo <= hi) {
+        int mid = lo + (hi - lo) / 2;
+        int c = compareAt(static_cast<uint32_t>(mid));
+        if (c < 0)
+            lo = mid + 1;
+        else if (c > 0)
+            hi = mid - 1;
+        else
+            return mid;
+    }
+    return -(lo + 1);
+}
+
 template <class T> class zuTDataList : public zuDataList {
 public:
     const T& get(uint32_t i) const { return data()[i]; }
@@ -86,18 +103,7 @@ public:
     // Binary search with cmp(a, b) < 0, 0, > 0: the index of an equal element, or -(insertion
     // point + 1) when there is none.
     template <class Cmp> int sortedFind(const T& key, Cmp cmp) const {
-        int lo = 0, hi = static_cast<int>(_data.count) - 1;
-        while (lo <= hi) {
-            int mid = lo + (hi - lo) / 2;
-            int c = cmp(data()[mid], key);
-            if (c < 0)
-                lo = mid + 1;
-            else if (c > 0)
-                hi = mid - 1;
-            else
-                return mid;
-        }
-        return -(lo + 1);
+        return zuBinarySearch(_data.count, [&](uint32_t i) { return cmp(data()[i], key); });
     }
     // Inserts in order unless an equal element is there; answers the element's index either way.
     template <class Cmp> int sortedInsertUnique(const T& v, Cmp cmp) {

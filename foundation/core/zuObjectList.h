@@ -35,18 +35,7 @@ public:
     // Binary search and sorted insert with cmp(a, b) < 0, 0, > 0 over the entries; find answers a
     // negative number when absent, sortedAddUnique the index of the new or equal entry.
     template <class Cmp> int sortedFind(const zuObject* key, Cmp cmp) const {
-        int lo = 0, hi = static_cast<int>(_data.count) - 1;
-        while (lo <= hi) {
-            int mid = lo + (hi - lo) / 2;
-            int c = cmp(objects()[mid], key);
-            if (c < 0)
-                lo = mid + 1;
-            else if (c > 0)
-                hi = mid - 1;
-            else
-                return mid;
-        }
-        return -(lo + 1);
+        return zuBinarySearch(_data.count, [&](uint32_t i) { return cmp(objects()[i], key); });
     }
     template <class Cmp> int sortedAddUnique(zuObject* o, Cmp cmp) {
         int i = sortedFind(o, cmp);

@@ -4,18 +4,7 @@ ZU_IMPLEMENT_CLASS(zuImpSortedObjectPool)
 
 namespace {
 int searchIds(const zuImpIdList* ids, const zuImpId* key) {
-    int lo = 0, hi = static_cast<int>(ids->getCount()) - 1;
-    while (lo <= hi) {
-        int mid = lo + (hi - lo) / 2;
-        int c = zuImpIdOrder(ids->get(static_cast<uint32_t>(mid)), key);
-        if (c < 0)
-            lo = mid + 1;
-        else if (c > 0)
-            hi = mid - 1;
-        else
-            return mid;
-    }
-    return -(lo + 1);
+    return zuBinarySearch(ids->getCount(), [&](uint32_t i) { return zuImpIdOrder(ids->get(i), key); });
 }
 } // namespace
 
