@@ -2,8 +2,10 @@
 
 #include "foundation/core/zuBitMask.h"
 #include "foundation/core/zuDataList.h"
+#include "foundation/core/zuDependencyOrderedList.h"
 #include "foundation/core/zuInfo.h"
 #include "foundation/core/zuLibrary.h"
+#include "foundation/core/zuMemoryPoolContext.h"
 #include "foundation/core/zuNamedObject.h"
 #include "foundation/core/zuObjectList.h"
 #include "foundation/core/zuRegistry.h"
@@ -33,6 +35,8 @@ void zuCore_arkRegister() {
     zuIntListList::arkRegister();
     zuMetaFieldList::arkRegister();
     zuMetaObjectList::arkRegister();
+    zuDependencyOrderedList::arkRegister();
+    zuMemoryPoolContext::arkRegister();
     zuInfo::arkRegister();
     zuInfoList::arkRegister();
     zuStringObj::arkRegister();

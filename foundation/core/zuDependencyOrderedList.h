@@ -29,7 +29,10 @@ public:
     uint32_t getCount() const { return _memberCount; }
     bool isEmpty() const { return _memberCount == 0; }
     // The member at position i of the dependency order; null out of range.
-    zuObject* get(uint32_t i) const;
+    zuObject* get(uint32_t i) const {
+        update();
+        return i < _ordered.size() ? _ordered[i] : nullptr;
+    }
 
     // Appends a member; with `unique`, only when it is not there yet. Null is ignored.
     void append(zuObject* o, bool unique = false);
@@ -87,7 +90,7 @@ private:
         if (_dirty) computeOrder();
     }
     void computeOrder() const;
-    uint32_t findGroups() const;
+    uint32_t findGroups(uint32_t members) const;
     template <class Match> zuObject* searchWith(const zuMetaField* f, Match match) const;
 
     std::vector<Entry> _entries; // append order
@@ -97,12 +100,18 @@ private:
     // The order and the work space that computes it, kept between updates so that recomputing a
     // list of a steady size allocates nothing either.
     mutable bool _dirty = false;
-    mutable std::vector<uint32_t> _order; // entry indices of the members, in order
+    mutable std::vector<uint32_t> _order;    // entry indices of the members, in order
+    mutable std::vector<zuObject*> _ordered; // the members themselves, in order
+    mutable std::vector<uint32_t> _slot;     // entry -> place among the members
+    mutable std::vector<std::pair<uint32_t, uint32_t>> _pairs;
+    mutable std::vector<uint32_t> _memberEdgeStart;
+    mutable std::vector<uint32_t> _memberEdges;
+    mutable std::vector<uint32_t> _backEdgeStart;
+    mutable std::vector<uint32_t> _backEdges;
+    mutable std::vector<uint32_t> _stack;
     mutable std::vector<uint32_t> _pending;
     mutable std::vector<uint32_t> _edgeStart;
     mutable std::vector<uint32_t> _edges;
-    mutable std::vector<uint32_t> _backEdgeStart;
-    mutable std::vector<uint32_t> _backEdges;
     mutable std::vector<uint32_t> _ready;
     mutable std::vector<uint32_t> _group;
     mutable std::vector<uint32_t> _groupStart;
@@ -127,8 +136,8 @@ public:
 };
 
 // A reflected dependency-ordered list class for members of class T.
-#define ZU_DECLARE_DEPENDENCY_ORDERED_LIST(API, NAME, T)                                                \
-    class API NAME : public zuTDependencyOrderedList<T> {                                              \
-        ZU_DECLARE_CLASS_(NAME, zuDependencyOrderedList, ZU_NO_FIELDS)                                 \
+#define ZU_DECLARE_DEPENDENCY_ORDERED_LIST(API, NAME, T)                                                     \
+    class API NAME : public zuTDependencyOrderedList<T> {                                                    \
+        ZU_DECLARE_CLASS_(NAME, zuDependencyOrderedList, ZU_NO_FIELDS)                                       \
     };
 #define ZU_IMPLEMENT_DEPENDENCY_ORDERED_LIST(NAME) ZU_IMPLEMENT_CLASS_AS_(NAME, #NAME, nullptr, ZU_NO_FIELDS)

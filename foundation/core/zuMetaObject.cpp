@@ -35,8 +35,12 @@ void zuMetaObject::doRegister() {
         zuArkRegister(_parent);
     }
     if (_parent) {
-        if (_fields.empty()) _fields = _parent->_fields;
-        _ownedCreated = _parent->_ownedCreated;
+        // Inherited fields are taken once: a class registered again after an unregistration keeps
+        // its own fields and what they create with the owner.
+        if (_fields.empty()) {
+            _fields = _parent->_fields;
+            _ownedCreated = _parent->_ownedCreated;
+        }
         if (std::find(_parent->_derived.begin(), _parent->_derived.end(), this) == _parent->_derived.end())
             _parent->_derived.push_back(this);
     }

@@ -1,5 +1,5 @@
-#include "foundation/core/zuCore.h"
 #include "foundation/core/zuDependencyOrderedList.h"
+#include "foundation/core/zuCore.h"
 #include "foundation/core/zuNamedObject.h"
 #include "foundation/core/zuReport.h"
 
@@ -38,10 +38,12 @@ struct Case {
 const Case kCases[] = {
     {"append order when nothing relates", {{Append, "a"}, {Append, "b"}, {Append, "c"}}, "abc"},
     {"a later entry declared first moves ahead", {{Append, "a"}, {Append, "b"}, {Depend, "b", "a"}}, "ba"},
-    {"only the constrained pair moves",
+    {"an entry declared before another moves just ahead of it",
      {{Append, "a"}, {Append, "b"}, {Append, "c"}, {Append, "d"}, {Depend, "d", "b"}},
      "adbc"},
-    {"dependencies chain", {{Append, "c"}, {Append, "b"}, {Append, "a"}, {Depend, "a", "b"}, {Depend, "b", "c"}}, "abc"},
+    {"dependencies chain",
+     {{Append, "c"}, {Append, "b"}, {Append, "a"}, {Depend, "a", "b"}, {Depend, "b", "c"}},
+     "abc"},
     {"a dependency waits for its entry",
      {{Depend, "b", "a"}, {Append, "a"}, {Append, "c"}, {Append, "b"}},
      "bac"},
@@ -49,24 +51,60 @@ const Case kCases[] = {
      {{Append, "a"}, {Append, "b"}, {Depend, "b", "a"}, {Undepend, "b", "a"}},
      "ab"},
     {"removing all dependencies of an entry",
-     {{Append, "a"}, {Append, "b"}, {Append, "c"}, {Depend, "c", "a"}, {Depend, "c", "b"}, {Depend, "b", "a"},
+     {{Append, "a"},
+      {Append, "b"},
+      {Append, "c"},
+      {Depend, "c", "a"},
+      {Depend, "c", "b"},
+      {Depend, "b", "a"},
       {UndependAll, "c"}},
      "bac"},
     {"duplicates with plain append, not with append unique",
      {{Append, "a"}, {Append, "a"}, {AppendUnique, "a"}, {AppendUnique, "b"}},
      "aab"},
-    {"a dependency orders every duplicate", {{Append, "a"}, {Append, "b"}, {Append, "a"}, {Depend, "b", "a"}}, "baa"},
+    {"a dependency orders every duplicate",
+     {{Append, "a"}, {Append, "b"}, {Append, "a"}, {Depend, "b", "a"}},
+     "baa"},
     {"remove takes the first entry in order",
      {{Append, "a"}, {Append, "b"}, {Append, "a"}, {Append, "c"}, {Remove, "a"}, {Remove, "c"}},
      "ba"},
     {"checkpoints order members without being members",
-     {{Checkpoint, "CLEAR"}, {Checkpoint, "SCENES"}, {Checkpoint, "OVERLAYS"}, {Depend, "CLEAR", "SCENES"},
-      {Depend, "SCENES", "OVERLAYS"}, {Append, "o"}, {Depend, "SCENES", "o"}, {Depend, "o", "OVERLAYS"},
-      {Append, "s"}, {Depend, "CLEAR", "s"}, {Depend, "s", "SCENES"}, {Append, "k"}, {Depend, "k", "CLEAR"}},
+     {{Checkpoint, "CLEAR"},
+      {Checkpoint, "SCENES"},
+      {Checkpoint, "OVERLAYS"},
+      {Depend, "CLEAR", "SCENES"},
+      {Depend, "SCENES", "OVERLAYS"},
+      {Append, "o"},
+      {Depend, "SCENES", "o"},
+      {Depend, "o", "OVERLAYS"},
+      {Append, "s"},
+      {Depend, "CLEAR", "s"},
+      {Depend, "s", "SCENES"},
+      {Append, "k"},
+      {Depend, "k", "CLEAR"}},
      "kso"},
     {"ordering passes through a checkpoint with no members around it",
      {{Append, "b"}, {Append, "a"}, {Checkpoint, "MID"}, {Depend, "a", "MID"}, {Depend, "MID", "b"}},
      "ab"},
+    {"ordering passes through a chain of checkpoints",
+     {{Checkpoint, "X"},
+      {Checkpoint, "Y"},
+      {Append, "b"},
+      {Append, "a"},
+      {Depend, "a", "X"},
+      {Depend, "X", "Y"},
+      {Depend, "Y", "b"}},
+     "ab"},
+    {"checkpoints hold no place of their own among the members",
+     {{Checkpoint, "FIRST"},
+      {Checkpoint, "LAST"},
+      {Depend, "FIRST", "LAST"},
+      {Append, "f"},
+      {Append, "l"},
+      {Depend, "LAST", "l"},
+      {Append, "e"},
+      {Depend, "e", "FIRST"}},
+     "fel"},
     {"a dependency through an absent member does not chain",
      {{Append, "b"}, {Append, "a"}, {Depend, "a", "x"}, {Depend, "x", "b"}},
      "ba"},
@@ -75,12 +113,23 @@ const Case kCases[] = {
      "abc",
      true},
     {"dependencies outside a cycle still hold",
-     {{Append, "c"}, {Append, "a"}, {Append, "b"}, {Depend, "a", "b"}, {Depend, "b", "a"}, {Depend, "b", "c"}},
+     {{Append, "c"},
+      {Append, "a"},
+      {Append, "b"},
+      {Depend, "a", "b"},
+      {Depend, "b", "a"},
+      {Depend, "b", "c"}},
      "abc",
      true},
     {"a three-entry cycle next to a free entry",
-     {{Append, "a"}, {Append, "x"}, {Append, "b"}, {Append, "c"}, {Depend, "a", "b"}, {Depend, "b", "c"},
-      {Depend, "c", "a"}, {Depend, "x", "a"}},
+     {{Append, "a"},
+      {Append, "x"},
+      {Append, "b"},
+      {Append, "c"},
+      {Depend, "a", "b"},
+      {Depend, "b", "c"},
+      {Depend, "c", "a"},
+      {Depend, "x", "a"}},
      "xabc",
      true},
     {"a self dependency is no cycle", {{Append, "a"}, {Append, "b"}, {Depend, "b", "b"}}, "ab"},
@@ -114,7 +163,8 @@ protected:
     }
     std::string order() const {
         std::string s;
-        for (uint32_t i = 0; i < _list->getCount(); ++i) s += static_cast<zuNamedObject*>(_list->get(i))->getName();
+        for (uint32_t i = 0; i < _list->getCount(); ++i)
+            s += static_cast<zuNamedObject*>(_list->get(i))->getName();
         return s;
     }
 
@@ -130,13 +180,27 @@ TEST_P(DependencyOrderedListCase, OrdersAsDeclared) {
     const Case& c = GetParam();
     for (const Step& s : c.steps) {
         switch (s.op) {
-        case Append: _list->append(object(s.a)); break;
-        case AppendUnique: _list->appendUnique(object(s.a)); break;
-        case Checkpoint: _list->appendCheckpoint(zuStringRef(s.a)); break;
-        case Depend: _list->appendDependency(key(s.a), key(s.b)); break;
-        case Undepend: EXPECT_TRUE(_list->removeDependency(key(s.a), key(s.b))); break;
-        case UndependAll: _list->removeAllDependencies(key(s.a)); break;
-        case Remove: EXPECT_EQ(_list->remove(object(s.a)), 0); break;
+        case Append:
+            _list->append(object(s.a));
+            break;
+        case AppendUnique:
+            _list->appendUnique(object(s.a));
+            break;
+        case Checkpoint:
+            _list->appendCheckpoint(zuStringRef(s.a));
+            break;
+        case Depend:
+            _list->appendDependency(key(s.a), key(s.b));
+            break;
+        case Undepend:
+            EXPECT_TRUE(_list->removeDependency(key(s.a), key(s.b)));
+            break;
+        case UndependAll:
+            _list->removeAllDependencies(key(s.a));
+            break;
+        case Remove:
+            EXPECT_EQ(_list->remove(object(s.a)), 0);
+            break;
         }
     }
     EXPECT_EQ(order(), c.order);
@@ -146,7 +210,8 @@ TEST_P(DependencyOrderedListCase, OrdersAsDeclared) {
     EXPECT_EQ(order(), c.order);
     EXPECT_EQ(_warnings.size(), c.warns ? 1u : 0u);
     if (c.warns) {
-        EXPECT_EQ(_warnings[0], "Dependency cycle in an ordered list: the entries on it keep their append order");
+        EXPECT_EQ(_warnings[0],
+                  "Dependency cycle in an ordered list: the entries on it keep their append order");
     }
     // find names the position of the first entry of each member in the order.
     for (uint32_t i = 0; i < _list->getCount(); ++i)
@@ -204,7 +269,7 @@ TEST_F(DependencyOrderedList, SearchFindsTheFirstMemberInOrderByFieldValue) {
     _list->append(object("b"));
     _list->append(object("b2"));
     object("b2")->setName("b");
-    _list->appendDependency(object("b2"), object("a"));
+    _list->appendDependency(object("b2"), object("b"));
     const zuMetaField* name = zuNamedObject::getk_name();
     EXPECT_EQ(_list->search(name, "b"), object("b2"));
     EXPECT_EQ(_list->search(name, "zz"), nullptr);

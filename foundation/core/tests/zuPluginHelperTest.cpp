@@ -84,7 +84,8 @@ TEST_F(PluginHelper, LoadsTheLibrariesOfARepositoryAndReportsTheRest) {
 
 TEST_F(PluginHelper, MissingRepositoryIsReportedUnlessItIsTheDefaultPlace) {
     zuPluginHelper helper;
-    EXPECT_EQ(helper.appendRepository("Lookout", "plugins\\Lookout", zuPluginHelper::kBesideExecutable), 0);
+    // (Not the viewer's own repository: the build puts that one beside the executables.)
+    EXPECT_EQ(helper.appendRepository("Absent", "plugins\\Absent", zuPluginHelper::kBesideExecutable), 0);
     EXPECT_TRUE(capture.reports().empty());
     EXPECT_EQ(helper.appendRepository("Configured", "/nonexistent/plugins"), 0);
     EXPECT_EQ(

@@ -1,0 +1,194 @@
+#include "foundation/gfx/zuVisualContext.h"
+
+#include "foundation/core/zuReport.h"
+#include "foundation/gfx/zuEglSurface.h"
+#include "foundation/gfx/zuImage.h"
+
+#include <GL/gl.h>
+
+ZU_IMPLEMENT_CLASS(zuVisualContext)
+
+namespace {
+// Not counted: the context clears it when released.
+zuVisualContext* instance = nullptr;
+} // namespace
+
+zuVisualContext* zuVisualContext::getInstance() { return instance; }
+
+int zuVisualContext::initialize(const zuVisualContextParameters& parameters) {
+    _parameters = parameters;
+    return 0;
+}
+
+int zuVisualContext::createRenderDestination(const zuRenderDestinationFormat& format) {
+    _destinations.push_back(format);
+    _current = static_cast<int>(_destinations.size()) - 1;
+    return _current;
+}
+
+zuRenderDestinationFormat zuVisualContext::getRenderDestinationFormat(int handle) const {
+    if (handle < 0 || handle >= static_cast<int>(_destinations.size())) return zuRenderDestinationFormat();
+    return _destinations[size_t(handle)];
+}
+
+#define ZU_BITS_QUERY(NAME, MEMBER)                                                                          \
+    int zuVisualContext::NAME(int handle) const {                                                            \
+        if (handle < 0 || handle >= static_cast<int>(_destinations.size())) return -1;                       \
+        return handle == _current && _surface ? _actual.MEMBER : _destinations[size_t(handle)].MEMBER;       \
+    }
+ZU_BITS_QUERY(getColorBits, colorBits)
+ZU_BITS_QUERY(getAlphaBits, alphaBits)
+ZU_BITS_QUERY(getDepthBits, depthBits)
+ZU_BITS_QUERY(getStencilBits, stencilBits)
+#undef ZU_BITS_QUERY
+
+bool zuVisualContext::attachSurface(zuRenderSurface* surface) {
+    if (surface == _surface) return surface != nullptr;
+    _surface = surface;
+    _inScene = false;
+    _viewportWidth = _viewportHeight = 0;
+    if (!surface) {
+        if (instance == this) instance = nullptr;
+        return true;
+    }
+    if (!surface->bind()) {
+        _surface = nullptr;
+        return false;
+    }
+    instance = this;
+    if (_current < 0) createRenderDestination(zuRenderDestinationFormat());
+    queryBits();
+    surface->setSwapInterval(_parameters.swapInterval);
+    prepare(1);
+    return true;
+}
+
+bool zuVisualContext::openOffscreen(int width, int height) {
+    zuRenderDestinationFormat format = getRenderDestinationFormat(_current);
+    format.width = width;
+    format.height = height;
+    zuSmartPointer<zuEglSurface> surface = zuEglSurface::create(width, height, format);
+    return surface && attachSurface(surface);
+}
+
+int zuVisualContext::getWidth() const { return _surface ? _surface->getWidth() : 0; }
+int zuVisualContext::getHeight() const { return _surface ? _surface->getHeight() : 0; }
+
+void zuVisualContext::queryBits() {
+    GLint red = 0, green = 0, blue = 0, alpha = 0, depth = 0, stencil = 0;
+    glGetIntegerv(GL_RED_BITS, &red);
+    glGetIntegerv(GL_GREEN_BITS, &green);
+    glGetIntegerv(GL_BLUE_BITS, &blue);
+    glGetIntegerv(GL_ALPHA_BITS, &alpha);
+    glGetIntegerv(GL_DEPTH_BITS, &depth);
+    glGetIntegerv(GL_STENCIL_BITS, &stencil);
+    _actual = getRenderDestinationFormat(_current);
+    _actual.colorBits = red + green + blue;
+    _actual.alphaBits = alpha;
+    _actual.depthBits = depth;
+    _actual.stencilBits = stencil;
+    _actual.doubleBuffer = _surface->isDoubleBuffered();
+    _actual.width = _surface->getWidth();
+    _actual.height = _surface->getHeight();
+}
+
+void zuVisualContext::updateViewport() {
+    int w = _surface->getWidth(), h = _surface->getHeight();
+    if (w == _viewportWidth && h == _viewportHeight) return;
+    glViewport(0, 0, w, h);
+    _viewportWidth = w;
+    _viewportHeight = h;
+}
+
+bool zuVisualContext::prepare(int stage) {
+    if (!_surface || !_surface->bind()) return false;
+    instance = this;
+    if (stage == 1) {
+        glDisable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glStencilMask(~0u);
+        glDisable(GL_BLEND);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        _viewportWidth = _viewportHeight = 0;
+    }
+    updateViewport();
+    return true;
+}
+
+int zuVisualContext::getSkipFrame() const {
+    return !_surface || _surface->getWidth() <= 0 || _surface->getHeight() <= 0 ? 1 : 0;
+}
+
+bool zuVisualContext::beginScene() {
+    if (getSkipFrame() || !_surface->bind()) return false;
+    instance = this;
+    updateViewport();
+    _inScene = true;
+    return true;
+}
+
+void zuVisualContext::endScene() {
+    _inScene = false;
+    if (_surface) _surface->present();
+}
+
+void zuVisualContext::clear(unsigned buffers) {
+    if (!_surface || !_surface->bind()) return;
+    GLbitfield mask = 0;
+    if (buffers & COLOR_BUFFER) {
+        glClearColor(_clearColor.x, _clearColor.y, _clearColor.z, _clearColor.w);
+        mask |= GL_COLOR_BUFFER_BIT;
+    }
+    if (buffers & DEPTH_BUFFER) {
+        glClearDepth(1.0);
+        mask |= GL_DEPTH_BUFFER_BIT;
+    }
+    if (buffers & STENCIL_BUFFER) {
+        glClearStencil(0);
+        mask |= GL_STENCIL_BUFFER_BIT;
+    }
+    if (mask) glClear(mask);
+}
+
+void zuVisualContext::flush() {
+    if (_surface && _surface->bind()) glFlush();
+}
+
+void zuVisualContext::loadProjectionMatrix(int n, const zuMatrix44f& m) {
+    if (n != 0 || !_surface || !_surface->bind()) return;
+    // Row vectors with the translation in m[12..14] are what OpenGL's column-major storage holds.
+    glMatrixMode(GL_PROJECTION);
+    glLoadMatrixf(m.data());
+    glMatrixMode(GL_MODELVIEW);
+}
+
+void zuVisualContext::loadModelViewMatrix(const zuMatrix44f& m) {
+    if (!_surface || !_surface->bind()) return;
+    glMatrixMode(GL_MODELVIEW);
+    glLoadMatrixf(m.data());
+}
+
+bool zuVisualContext::readPixels(zuImage* image) { return readPixels(0, 0, getWidth(), getHeight(), image); }
+
+bool zuVisualContext::readPixels(int x, int y, int width, int height, zuImage* image) {
+    if (!image || !_surface || !_surface->bind()) return false;
+    if (x < 0 || y < 0 || width <= 0 || height <= 0 || x + width > getWidth() || y + height > getHeight())
+        return false;
+    if (!image->allocate(zuImage::FORMAT_RGBA8, width, height)) return false;
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    // OpenGL counts rows from the bottom; the image keeps its top row first.
+    glReadPixels(x, getHeight() - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image->getPixels());
+    image->flipVertically();
+    return glGetError() == GL_NO_ERROR;
+}
+
+void zuVisualContext::userRelease() {
+    if (instance == this) instance = nullptr;
+    _surface = nullptr;
+    zuObject::userRelease();
+}

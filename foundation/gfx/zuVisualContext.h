@@ -1,0 +1,129 @@
+#pragma once
+#include "foundation/core/zuReflect.h"
+#include "foundation/gfx/zuGfxApi.h"
+#include "foundation/gfx/zuRenderSurface.h"
+#include "foundation/math/zuMatrix.h"
+#include "foundation/math/zuVec.h"
+
+#include <vector>
+
+class zuImage;
+
+// How a visual context is to be set up, in the order a host fills it.
+struct zuVisualContextParameters {
+    bool fullScreen = false;
+    bool debugContext = false;
+    // Lowest OpenGL version the host draws with (the context is always a compatibility one).
+    int glMajorVersion = 2;
+    int glMinorVersion = 1;
+    float refreshRate = -1.0f; // a window system's choice when negative
+    int swapInterval = 1;      // frames per buffer swap; 0 does not wait for the display
+    int videoType = 0;
+    int multiSampleType = 0;
+};
+
+// The buffers of a render destination, in bits per pixel; -1 leaves a value to the device default
+// (8 bits per colour channel and alpha, 24 depth, 8 stencil).
+struct zuRenderDestinationFormat {
+    bool doubleBuffer = true;
+    int width = -1;
+    int height = -1;
+    int colorBits = -1; // red + green + blue
+    int alphaBits = -1;
+    int depthBits = -1;
+    int stencilBits = -1;
+    // Kept as given; the drawing does not use them.
+    float pixelScale = 1.0f;
+    int sampleBuffers = -1;
+    int samples = -1;
+    int accumulationBits = -1;
+    int auxBuffers = 0;
+    int stereo = 0;
+};
+
+// The drawing context of OpenGL (compatibility profile). A host initialises it, declares the render
+// destination it wants, and attaches it to a surface (a window opening does that, or openOffscreen
+// for drawing without a window); from then on the destination's bit counts are those the device
+// actually gave. Each frame is beginScene, drawing, endScene; endScene presents the frame.
+#define ZU_FIELDS_zuVisualContext(F) F(zuVec4f, _clearColor, (zuVec4f(0, 0, 0, 1)), )
+
+class ZU_GFX_API zuVisualContext : public zuObject {
+    ZU_DECLARE_CLASS(zuVisualContext, zuObject)
+public:
+    enum BUFFERS { COLOR_BUFFER = 1, DEPTH_BUFFER = 2, STENCIL_BUFFER = 4 };
+
+    // The context made current last (by attaching, beginScene or prepare), or null.
+    static zuVisualContext* getInstance();
+
+    // Stores the parameters; 0 is success.
+    int initialize(const zuVisualContextParameters& parameters);
+    const zuVisualContextParameters& getParameters() const { return _parameters; }
+
+    // Declares a destination and makes it the current one; answers its handle.
+    int createRenderDestination(const zuRenderDestinationFormat& format);
+    int getCurrentRenderDestination() const { return _current; }
+    // The format of a destination as requested (a default one for an unknown handle).
+    zuRenderDestinationFormat getRenderDestinationFormat(int handle) const;
+    // Bit counts of a destination: what the device gave while the destination is current and
+    // the context attached, the requested values otherwise; -1 for an unknown handle.
+    int getColorBits(int handle) const;
+    int getAlphaBits(int handle) const;
+    int getDepthBits(int handle) const;
+    int getStencilBits(int handle) const;
+
+    // Attaching makes the surface current, reads the real bit counts and sets the viewport to
+    // the surface size. Null detaches. False (detached) when the surface cannot be made current.
+    bool attachSurface(zuRenderSurface* surface);
+    zuRenderSurface* getSurface() const { return _surface; }
+    bool isAttached() const { return _surface != nullptr; }
+    // Attaches a new offscreen surface of that size with the current destination's buffers.
+    // False, with a report, when no offscreen device is available.
+    bool openOffscreen(int width, int height);
+    // Drawable size, 0 when detached.
+    int getWidth() const;
+    int getHeight() const;
+
+    // Makes the context current; with stage 1 (the end of a window's creation) it also puts the
+    // drawing state back to its defaults. False when detached.
+    bool prepare(int stage);
+
+    // Non-zero when a frame should not be drawn now (no surface, or an empty one).
+    int getSkipFrame() const;
+    // Starts a frame: makes the context current and follows a changed surface size with the
+    // viewport. False when the frame cannot be drawn.
+    bool beginScene();
+    // Ends the frame and presents it.
+    void endScene();
+    bool isInScene() const { return _inScene; }
+
+    // Clears the buffers named by the bit set (COLOR_BUFFER, DEPTH_BUFFER, STENCIL_BUFFER) with
+    // the stored clear colour, depth 1 and stencil 0.
+    void clear(unsigned buffers);
+    void flush();
+    void setClearColor(const zuVec4f& color) { _clearColor = color; }
+    const zuVec4f& getClearColor() const { return _clearColor; }
+
+    // Loads a matrix (storage order as zuMatrix44f keeps it) as projection matrix n (only 0 is
+    // known) or as the model-view matrix.
+    void loadProjectionMatrix(int n, const zuMatrix44f& m);
+    void loadModelViewMatrix(const zuMatrix44f& m);
+
+    // Reads the drawn pixels back into an RGBA image, top row first.
+    bool readPixels(zuImage* image);
+    bool readPixels(int x, int y, int width, int height, zuImage* image);
+
+    void userRelease() override;
+
+private:
+    void queryBits();
+    void updateViewport();
+
+    zuVisualContextParameters _parameters;
+    std::vector<zuRenderDestinationFormat> _destinations;
+    int _current = -1;
+    zuSmartPointer<zuRenderSurface> _surface;
+    zuRenderDestinationFormat _actual; // bit counts read from the device
+    int _viewportWidth = 0;
+    int _viewportHeight = 0;
+    bool _inScene = false;
+};
