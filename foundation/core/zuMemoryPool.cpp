@@ -1,5 +1,7 @@
 #include "foundation/core/zuMemoryPool.h"
 
+#include "foundation/core/zuReport.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -25,7 +27,8 @@ constexpr bool kPassThrough = true;
 constexpr bool kPassThrough = false;
 #endif
 
-constexpr size_t kGranule = 16;
+// Objects need 8-byte alignment at most; an 8-byte step keeps small objects tight.
+constexpr size_t kGranule = 8;
 constexpr size_t kClasses = zuMemoryPool::kMaxSmall / kGranule;
 constexpr size_t kChunk = 256 * 1024;
 
@@ -95,6 +98,8 @@ struct RawHeader {
 
 } // namespace
 
+zuMemoryPool* zuMemoryPool::s_byIndex[zuMemoryPool::kMaxPools] = {};
+
 void* zuMemoryPool::allocate(size_t size) {
     // Two separate increments on purpose: merged into one 16-byte add, they would read back the
     // 8-byte store of the last deallocate's decrement, which the processor cannot forward, and that
@@ -137,9 +142,15 @@ zuMemoryPool* zuGetMemoryPool(const char* name) {
     PoolTable& t = table();
     auto it = t.pools.find(name);
     if (it != t.pools.end()) return it->second.get();
+    uint32_t index = static_cast<uint32_t>(t.pools.size()) + 1;
+    if (index >= zuMemoryPool::kMaxPools) {
+        zuReportError("Too many memory pools: \"%s\" is served by the default pool.", name);
+        return zuGetDefaultMemoryPool();
+    }
     auto key = std::make_unique<std::string>(name);
-    auto pool = std::make_unique<zuMemoryPool>(key->c_str());
+    auto pool = std::make_unique<zuMemoryPool>(key->c_str(), index);
     zuMemoryPool* result = pool.get();
+    zuMemoryPool::s_byIndex[index] = result;
     t.pools.emplace(*key, std::move(pool));
     t.names.push_back(std::move(key));
     return result;

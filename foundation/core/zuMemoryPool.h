@@ -25,12 +25,21 @@ public:
     int64_t getLiveCount() const { return _live; }
     int64_t getTotalCount() const { return _total; }
 
-    explicit zuMemoryPool(const char* name) : _name(name) {}
+    // Pools are numbered from 1 in the order they are made, so that an object can name its pool in
+    // 32 bits; 0 names no pool.
+    static constexpr uint32_t kMaxPools = 1024;
+    uint32_t getIndex() const { return _index; }
+    static zuMemoryPool* fromIndex(uint32_t index) { return index < kMaxPools ? s_byIndex[index] : nullptr; }
+
+    zuMemoryPool(const char* name, uint32_t index) : _name(name), _index(index) {}
     zuMemoryPool(const zuMemoryPool&) = delete;
     zuMemoryPool& operator=(const zuMemoryPool&) = delete;
 
 private:
+    friend ZU_CORE_API zuMemoryPool* zuGetMemoryPool(const char* name);
+    static zuMemoryPool* s_byIndex[kMaxPools];
     const char* _name;
+    uint32_t _index;
     int64_t _live = 0;
     int64_t _total = 0;
 };

@@ -117,7 +117,7 @@ zuObject* zuMetaObject::createInstance(zuMemoryPool* pool) {
         pool->deallocate(memory, m->_size);
         return nullptr;
     }
-    o->_pool = pool;
+    o->_poolIndex = pool->getIndex();
     ++m->_instances;
     for (zuMetaField* f : m->_ownedCreated) {
         zuMetaObject* cls = f->getConcreteClass();

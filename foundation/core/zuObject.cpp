@@ -41,7 +41,7 @@ void zuObject::finishDestroy() {
     userRelease();
     userDeallocateFields();
     zuMetaObject* meta = getMeta();
-    zuMemoryPool* pool = _pool;
+    zuMemoryPool* pool = getMemoryPool();
     size_t size = meta->getSize();
     __bootstrapDestruct();
     meta->countDestroyed();
@@ -77,7 +77,7 @@ int zuObject::traverseFields(FieldVisitor visitor, void* data) {
 }
 
 zuObject* zuObject::createCopy(zuMemoryPool* pool) const {
-    zuObject* copy = getMeta()->createInstance(pool ? pool : _pool);
+    zuObject* copy = getMeta()->createInstance(pool ? pool : getMemoryPool());
     if (copy) copy->copyShallow(this);
     return copy;
 }

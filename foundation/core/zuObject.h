@@ -22,7 +22,7 @@ public:
 
     bool isOfType(const zuMetaObject* meta) const;
     bool isOfExactType(const zuMetaObject* meta) const { return getMeta() == meta; }
-    zuMemoryPool* getMemoryPool() const { return _pool; }
+    zuMemoryPool* getMemoryPool() const { return zuMemoryPool::fromIndex(_poolIndex); }
 
     // Copies every reflected field of `from` (which must be of this class or a derived one) into
     // this object; references are shared, not copied. Runs userCopyShallow afterwards.
@@ -82,8 +82,10 @@ private:
     // Hidden: only destroy() calls it, directly rather than through the library's symbol table.
     __attribute__((visibility("hidden"))) void finishDestroy();
 
+    // With the vtable pointer, 16 bytes: millions of small objects make every byte of the header
+    // count.
     int _refCount = 0;
-    zuMemoryPool* _pool = nullptr;
+    uint32_t _poolIndex = 0;
 };
 
 using zuObjectPtr = zuSmartPointer<zuObject>;
