@@ -48,8 +48,8 @@ TEST_F(FilePlan, NamesFollowTheFileNameEdits) {
 TEST_F(FilePlan, WithoutAMasterNameNothingIsWritten) {
     sgb->validate();
     EXPECT_FALSE(sgb->writeToDisk());
-    EXPECT_EQ(reports, std::vector<std::string>{
-                           "warning: The file won't be saved: the file information is not coherent."});
+    EXPECT_EQ(reports(), std::vector<std::string>{
+                             "warning: The file won't be saved: the file information is not coherent."});
 }
 
 TEST_F(FilePlan, MasterObjectFilesAndSubfiles) {
@@ -68,7 +68,7 @@ TEST_F(FilePlan, MasterObjectFilesAndSubfiles) {
     referenced->setName("referenced");
     sgb->appendInfo(referenced, true, false, dir.string().c_str());
     sgb->validate();
-    ASSERT_TRUE(sgb->writeToDisk(at("master").c_str())) << (reports.empty() ? "" : reports[0]);
+    ASSERT_TRUE(sgb->writeToDisk(at("master").c_str())) << (reports().empty() ? "" : reports()[0]);
     EXPECT_STREQ(plan->getObjectPath(), dir.string().c_str()) << "object files go beside the master";
     EXPECT_TRUE(fs::exists(dir / "master.zub"));
     EXPECT_TRUE(fs::exists(dir / "house.zub"));
@@ -127,8 +127,8 @@ TEST_F(FilePlan, NamesThatLeaveTheOutputFolderAreRefusedAndTheWriteFails) {
     EXPECT_FALSE(sgb->writeToDisk(at("master").c_str()));
     EXPECT_TRUE(fs::exists(dir / "master.zub")) << "the rest of the plan is still written";
     EXPECT_FALSE(fs::exists(dir.parent_path() / "escape.zub"));
-    ASSERT_FALSE(reports.empty());
-    EXPECT_EQ(reports[0],
+    ASSERT_FALSE(reports().empty());
+    EXPECT_EQ(reports()[0],
               "warning: The object file ../escape.zub is not written: its name leaves the output folder.");
 }
 

@@ -80,14 +80,14 @@ TEST_F(ScenePlain, SettingsAndDeprecatedPreviews) {
     EXPECT_STREQ(sgb->getOptimizationFile(), "mine.ini");
     sgb->displayPsx2("a", true, "b");
     sgb->resetGamecube("c");
-    EXPECT_EQ(reports, (std::vector<std::string>{"deprecated: zuImpSceneGraphBuilder::displayPsx2",
-                                                 "deprecated: zuImpSceneGraphBuilder::resetGamecube"}));
+    EXPECT_EQ(reports(), (std::vector<std::string>{"deprecated: zuImpSceneGraphBuilder::displayPsx2",
+                                                   "deprecated: zuImpSceneGraphBuilder::resetGamecube"}));
 }
 
 TEST_F(ScenePlain, WritingNeedsAValidatedScene) {
     sgb->getFileStructure()->setMasterFileName(::testing::TempDir().append("never").c_str());
     EXPECT_FALSE(sgb->writeToDisk());
-    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(reports().empty());
 }
 
 TEST_F(ScenePlain, JointNodesMadeOutsideActorsAreReported) {
@@ -96,11 +96,11 @@ TEST_F(ScenePlain, JointNodesMadeOutsideActorsAreReported) {
     const std::string warning = "warning: A joint graph is being exported. You must convert your skinned "
                                 "geometries to actors. Consult the content guide documentation for more "
                                 "information.";
-    EXPECT_EQ(reports, std::vector<std::string>{warning});
-    reports.clear();
+    EXPECT_EQ(reports(), std::vector<std::string>{warning});
+    _capture.clear();
     auto clean = zuCreateRef<zuImpSceneGraphBuilder>(); // counts the joint that already exists
     clean->validate();
-    EXPECT_TRUE(reports.empty());
+    EXPECT_TRUE(reports().empty());
 }
 
 } // namespace
