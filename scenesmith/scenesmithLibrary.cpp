@@ -10,6 +10,7 @@
 #include "scenesmith/rig/zuImpJointBuilder.h"
 #include "scenesmith/rig/zuImpLightBuilder.h"
 #include "scenesmith/rig/zuImpShadowBuilder.h"
+#include "scenesmith/scene/impIntObjectPool.h"
 #include "scenesmith/scene/zuImpAnimatedGroupBuilder.h"
 #include "scenesmith/scene/zuImpBezierKeyCurve.h"
 #include "scenesmith/scene/zuImpDataPumpPool.h"
@@ -60,6 +61,7 @@ void scenesmith_arkRegister() {
     zuImpSceneGraphBuilder::arkRegister();
     zuImpShadowBuilder::arkRegister();
     zuImpSortedObjectPool::arkRegister();
+    impIntObjectPool::arkRegister();
     zuImpStringId::arkRegister();
     zuImpSubfileStructureList::arkRegister();
     zuImpSubfileStructure::arkRegister();

@@ -74,7 +74,7 @@ bool zuImpSubfileStructure::updateFile(zuImpFileStructure* f, zuDirectory* maste
     if (!written || _fileName.isEmpty()) return true;
     // The path is the exporter's output folder; the name must stay inside it.
     if (!zuImpFileStructure::isSafeRelativeName(_fileName.c_str())) {
-        zuReportWarning("The subfile %s/%s is not written: its name leaves the output folder.",
+        zuReportWarning("The subfile %s/%s is not written: its name is not a plain file name.",
                         _filePath.text(), _fileName.text());
         return false;
     }
@@ -95,19 +95,12 @@ void zuImpFileStructure::addExternalEntry(zuImpTreeBuilder* tree, const char* fi
 }
 
 bool zuImpFileStructure::isSafeRelativeName(const char* name) {
+    // A plain file name: no folder part (the master names its dependencies by plain names, so a
+    // name with a folder could not be found again), no drive, not "." or "..".
     if (!name || !*name) return false;
     std::string s(name);
-    for (char& c : s)
-        if (c == '\\') c = '/';
-    if (s[0] == '/' || (s.size() > 1 && s[1] == ':')) return false;
-    size_t start = 0;
-    while (start <= s.size()) {
-        size_t end = s.find('/', start);
-        if (end == std::string::npos) end = s.size();
-        if (s.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
+    if (s.find_first_of("/\\:") != std::string::npos) return false;
+    return s != "." && s != "..";
 }
 
 int zuImpFileStructure::checkInformation() {
@@ -132,7 +125,7 @@ bool zuImpFileStructure::updateObjectfiles(zuDirectory* master) {
         if (!tree || !id) continue;
         std::string fileName = withExtension(id->getString(), kSceneExtension);
         if (!isSafeRelativeName(fileName.c_str())) {
-            zuReportWarning("The object file %s is not written: its name leaves the output folder.",
+            zuReportWarning("The object file %s is not written: its name is not a plain file name.",
                             fileName.c_str());
             ok = false;
             continue;

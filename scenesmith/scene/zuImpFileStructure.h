@@ -96,8 +96,8 @@ public:
     // incoherent, or when any file that was to be written could not be.
     bool writeToDisk(zuImpSceneGraphBuilder* builder);
 
-    // A file name from the exporter that may become a path beside the object path: relative and
-    // not climbing out of it.
+    // A file name from the exporter that becomes a file beside the object path: a plain name, with
+    // no folder part and no way out of the folder.
     static bool isSafeRelativeName(const char* name);
 
 protected:

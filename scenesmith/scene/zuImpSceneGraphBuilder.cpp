@@ -41,6 +41,9 @@ ZU_IMPLEMENT_CLASS(zuImpSceneGraphBuilder,
 
 void zuImpSceneGraphBuilder::userResetFields() {
     zuImpGroupBuilder::userResetFields();
+    // The builder is its children's root from the start, so that appendChild hands it on and a
+    // builder attached without setRoot still reaches the shared pools and the animation range.
+    _root = this;
     _systemJointCount = static_cast<int>(zuJoint::getClassMeta()->getInstanceCount());
 }
 

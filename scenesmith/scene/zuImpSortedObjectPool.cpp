@@ -1,5 +1,7 @@
 #include "scenesmith/scene/zuImpSortedObjectPool.h"
 
+#include "foundation/core/zuReport.h"
+
 ZU_IMPLEMENT_CLASS(zuImpSortedObjectPool)
 
 namespace {
@@ -10,6 +12,13 @@ int searchIds(const zuImpIdList* ids, const zuImpId* key) {
 
 int zuImpSortedObjectPool::insert(zuObject* o, zuImpId* id) {
     if (!id) return -1;
+    // A key that is not equal to itself (a NaN distance or time) has no place in the order, and
+    // one such key would break the order for every later insert and find.
+    if (!id->equalsTo(id)) {
+        zuReportWarning("An identifier that equals nothing (not a number) is not filed in the %s.",
+                        getMeta()->getName().text());
+        return -1;
+    }
     int i = searchIds(_identifierList, id);
     if (i >= 0) return i;
     uint32_t at = static_cast<uint32_t>(-i - 1);

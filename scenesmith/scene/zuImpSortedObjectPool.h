@@ -12,7 +12,8 @@ class ZU_SCENESMITH_API zuImpSortedObjectPool : public zuObject {
     ZU_DECLARE_CLASS(zuImpSortedObjectPool, zuObject)
 public:
     // The index of o's identifier; when an equal identifier is present nothing changes and its
-    // index is returned (the count tells the cases apart). Null arguments answer -1.
+    // index is returned (the count tells the cases apart). A null identifier, or one that equals
+    // nothing (NaN), answers -1 and files nothing.
     int insert(zuObject* o, zuImpId* id);
     // Index of the equal identifier, or a negative number.
     int find(const zuImpId* id) const;

@@ -1,6 +1,7 @@
 #include "scenesmith/scene/zuImpTreeBuilder.h"
 
 #include "foundation/attrs/zuLightStateAttr.h"
+#include "foundation/core/zuReport.h"
 #include "foundation/sg/zuGroup.h"
 #include "foundation/sg/zuHashedUserInfo.h"
 #include "foundation/sg/zuIterateGraph.h"
@@ -68,7 +69,10 @@ void zuImpTreeBuilder::validateTransform() {
     if (!_transformBuilder->getTransform(t) && !t) return;
     _transform = t;
     zuImpSceneGraphBuilder* root = _root;
-    if (!root) return;
+    if (!root) {
+        zuReportError("The scene builder should not be NULL.");
+        return;
+    }
     zuImpTransformBuilder::forEachKeyTime(_transform,
                                           [root](double seconds) { root->extendAnimationTime(seconds); });
 }
@@ -104,16 +108,15 @@ bool zuImpTreeBuilder::finishOrreryGraph() {
 }
 
 namespace {
-// Lines of the property buffer as the format reads them: a line ends at a line feed, a carriage
-// return or the end; then one carriage return and one line feed are skipped; no line is longer
-// than 510 characters.
+// Lines of the property buffer: a line ends at a line feed, a carriage return or the end; then one
+// carriage return and one line feed are skipped. Lines may be of any length (cutting a long value
+// would turn its remainder into a bogus property).
 std::vector<std::string> propertyLines(const char* text) {
-    constexpr size_t kMaxLine = 510;
     std::vector<std::string> lines;
     size_t n = std::strlen(text), pos = 0;
     while (pos < n) {
         size_t end = pos;
-        while (end < n && text[end] != '\n' && text[end] != '\r' && end - pos < kMaxLine) ++end;
+        while (end < n && text[end] != '\n' && text[end] != '\r') ++end;
         lines.emplace_back(text + pos, end - pos);
         pos = end;
         if (pos < n && text[pos] == '\r') ++pos;
@@ -171,13 +174,15 @@ void zuImpTreeBuilder::appendLightStateAttr(zuImpLightBuilder* light, bool enabl
 
 namespace {
 zuImpAttrBuilder* attributePool(zuImpSceneGraphBuilder* root) {
+    if (!root) zuReportError("The scene builder should not be NULL.");
     return root ? root->getAttributePool() : nullptr;
 }
 } // namespace
 
 void zuImpTreeBuilder::insertBackFace(zuAttrSet* set) {
+    if (!set || _faceCulling == DontSpecifyFaceCulling) return;
     zuImpAttrBuilder* pool = attributePool(_root);
-    if (!set || !pool) return;
+    if (!pool) return;
     switch (_faceCulling) {
     case BackFaceCulling:
         set->appendAttr(pool->getBackFaceCullingEnable());
@@ -194,8 +199,9 @@ void zuImpTreeBuilder::insertBackFace(zuAttrSet* set) {
 }
 
 void zuImpTreeBuilder::insertLightingState(zuAttrSet* set) {
+    if (!set || _lightingState == DontSpecifyLighting) return;
     zuImpAttrBuilder* pool = attributePool(_root);
-    if (!set || !pool) return;
+    if (!pool) return;
     switch (_lightingState) {
     case DisableLighting:
         set->appendAttr(pool->getLightingDisable());
@@ -209,8 +215,9 @@ void zuImpTreeBuilder::insertLightingState(zuAttrSet* set) {
 }
 
 void zuImpTreeBuilder::insertMaterialMode(zuAttrSet* set) {
+    if (!set || _materialMode == DontSpecifyMaterialMode) return;
     zuImpAttrBuilder* pool = attributePool(_root);
-    if (!set || !pool) return;
+    if (!pool) return;
     switch (_materialMode) {
     case UseMaterialOnly:
         set->appendAttr(pool->getNoMaterialMode());

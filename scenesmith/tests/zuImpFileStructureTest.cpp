@@ -113,10 +113,10 @@ TEST_F(FilePlan, ForceFullPutsEverythingInTheMaster) {
     EXPECT_TRUE(plan->enableOptimization());
 }
 
-TEST_F(FilePlan, NamesThatLeaveTheOutputFolderAreRefusedAndTheWriteFails) {
-    for (const char* bad : {"../escape", "/abs/olute", "c:\\win", "a/../../b", ""})
+TEST_F(FilePlan, NamesThatAreNotPlainFileNamesAreRefusedAndTheWriteFails) {
+    for (const char* bad : {"../escape", "/abs/olute", "c:\\win", "a/../../b", "sub/tree.zub", "..", ""})
         EXPECT_FALSE(zuImpFileStructure::isSafeRelativeName(bad)) << bad;
-    for (const char* good : {"tree.zub", "sub/tree.zub", "a..b.zub"})
+    for (const char* good : {"tree.zub", "a..b.zub", ".hidden.zub"})
         EXPECT_TRUE(zuImpFileStructure::isSafeRelativeName(good)) << good;
 
     auto tree = make<zuImpGroupBuilder>("tree");
@@ -129,7 +129,7 @@ TEST_F(FilePlan, NamesThatLeaveTheOutputFolderAreRefusedAndTheWriteFails) {
     EXPECT_FALSE(fs::exists(dir.parent_path() / "escape.zub"));
     ASSERT_FALSE(reports().empty());
     EXPECT_EQ(reports()[0],
-              "warning: The object file ../escape.zub is not written: its name leaves the output folder.");
+              "warning: The object file ../escape.zub is not written: its name is not a plain file name.");
 }
 
 TEST_F(FilePlan, AFailedSubfileWriteIsAFailedWrite) {

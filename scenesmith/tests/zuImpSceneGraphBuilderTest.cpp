@@ -1,6 +1,7 @@
 #include "fixtures/zuSceneBuilderFixture.h"
 
 #include "foundation/attrs/zuFogAttr.h"
+#include "foundation/core/zuRegistry.h"
 #include "foundation/sg/zuAttrSet.h"
 #include "foundation/sg/zuJoint.h"
 
@@ -101,6 +102,19 @@ TEST_F(ScenePlain, JointNodesMadeOutsideActorsAreReported) {
     auto clean = zuCreateRef<zuImpSceneGraphBuilder>(); // counts the joint that already exists
     clean->validate();
     EXPECT_TRUE(reports().empty());
+}
+
+TEST_F(ScenePlain, TheJointCheckFollowsItsSetting) {
+    zuRegistry* registry = zuGetRegistry();
+    int section = registry->findSection("Importer", true);
+    registry->setValue(section, "warnOnJointGraphs", false);
+    zuImpSceneGraphBuilder::readImporterSettings();
+    auto scene = zuCreateRef<zuImpSceneGraphBuilder>();
+    zuSmartPointer<zuJoint> stray = zuCreate<zuJoint>(zuGetMemoryPool("Node"));
+    scene->validate();
+    EXPECT_TRUE(reports().empty());
+    registry->setValue(section, "warnOnJointGraphs", true);
+    zuImpSceneGraphBuilder::readImporterSettings();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "scenesmith/scene/zuImpAnimatedGroupBuilder.h"
 #include "scenesmith/scene/zuImpLodBuilder.h"
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -88,8 +89,12 @@ TEST_F(TreeBuilders, UserPropertiesBecomeAUserInformationNode) {
         {"\n\n\r\n", {}},
         {"flag\nname = a = b", {{"flag", ""}, {"name", "a = b"}}},
         {"   \nkey = value\n", {{"key", "value"}}},
+        {nullptr, {}}, // filled below: a value longer than any line buffer stays whole
     };
-    for (const Case& c : cases) {
+    const std::string longValue(2000, 'x');
+    const std::string longLine = "note = " + longValue;
+    for (Case c : cases) {
+        if (!c.buffer) c = {longLine.c_str(), {{"note", longValue}}};
         auto tree = make<zuImpGroupBuilder>("props");
         tree->setUserPropertyBuffer(c.buffer);
         ASSERT_TRUE(tree->createOrreryGraph());
@@ -107,6 +112,35 @@ TEST_F(TreeBuilders, UserPropertiesBecomeAUserInformationNode) {
         EXPECT_STREQ(tree->getUserPropertyBuffer(), "");
         EXPECT_EQ(childNames(info), std::vector<std::string>{"props"});
     }
+}
+
+TEST_F(TreeBuilders, KeysThatEqualNothingAreNotFiled) {
+    auto lod = make<zuImpLodBuilder>("lod");
+    for (float d : {5.0f, std::nanf(""), 1.0f, std::nanf(""), 6.0f, 5.0f})
+        lod->appendChild(d, make<zuImpGroupBuilder>("x"));
+    impLodChildrenPool* pool = lod->getChildrenPool();
+    std::vector<float> order;
+    for (int i = 0; i < pool->getCount(); ++i) order.push_back(pool->get(i)->getDistance());
+    EXPECT_EQ(order, (std::vector<float>{1, 5, 6}));
+    ASSERT_EQ(reports().size(), 2u);
+    EXPECT_EQ(reports()[0], "warning: An identifier that equals nothing (not a number) is not filed in the "
+                            "impLodChildrenPool.");
+}
+
+TEST_F(TreeBuilders, ChildrenOfTheSceneBuilderKnowTheirRoot) {
+    zuSmartPointer<zuImpGroupBuilder> child = zuCreate<zuImpGroupBuilder>();
+    sgb->appendChild(child);
+    EXPECT_EQ(child->getSceneGraphBuilder(), sgb.get());
+    child->getTransformBuilder()->addKeyFrame(0, translation(1, 0, 0));
+    child->getTransformBuilder()->addKeyFrame(3, translation(2, 0, 0));
+    child->validateTransform();
+    EXPECT_EQ(sgb->getAnimationEnd(), 3.0) << "the range follows the keys";
+    zuSmartPointer<zuImpGroupBuilder> orphan = zuCreate<zuImpGroupBuilder>();
+    orphan->setFaceCulling(zuImpTreeBuilder::BackFaceCulling);
+    zuSmartPointer<zuAttrSet> set = zuCreate<zuAttrSet>();
+    orphan->insertBackFace(set);
+    EXPECT_EQ(set->getAttrCount(), 0);
+    EXPECT_EQ(reports(), std::vector<std::string>{"error: The scene builder should not be NULL."});
 }
 
 TEST_F(TreeBuilders, AppendingUserProperties) {

@@ -1,0 +1,3 @@
+#include "scenesmith/scene/impIntObjectPool.h"
+
+ZU_IMPLEMENT_IMP_POOL(impIntObjectPool)
