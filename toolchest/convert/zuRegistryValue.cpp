@@ -109,8 +109,7 @@ bool zuGetRegistryValue(zuRegistry* registry, int section, const char* key, zuSm
 
 bool zuGetRegistryValue(zuRegistry* registry, int section, const char* key, zuStringRefList* list,
                         bool flag) {
-    (void)flag; // a list has no default text to store
-    return registry && list && registry->getValue(section, key, list);
+    return registry && list && registry->getValue(section, key, list, flag);
 }
 
 bool zuGetRegistryEnumValue(zuRegistry* registry, int section, const char* key, zuMetaEnum* enumeration,

@@ -78,6 +78,10 @@ TEST_F(RegistryValues, PlainValuesPassThroughWithTheirDefaults) {
     EXPECT_EQ(list->get(1), zuStringRef("b"));
     EXPECT_FALSE(zuGetRegistryValue(registry, section, "missing", list.get()));
     EXPECT_EQ(list->getCount(), 3u);
+    // The flag passes through: a missing list key takes the list's present entries as its default.
+    EXPECT_FALSE(zuGetRegistryValue(registry, section, "stored", list.get(), true));
+    ASSERT_NE(registry->getRawValue(section, "stored"), nullptr);
+    EXPECT_EQ(std::string(registry->getRawValue(section, "stored")), "a, b, c");
 
     zuMetaEnum* quality = zuMetaEnumFor(static_cast<zuTestQuality*>(nullptr));
     int q = -1;
