@@ -294,7 +294,8 @@ void zuLookoutCore::handleEvents() {
     const int64_t advance = static_cast<int64_t>(product) >> kWorldTimeFactorShift;
     _worldTime = static_cast<int64_t>(static_cast<uint64_t>(_worldTime) + static_cast<uint64_t>(advance));
     _dispatcher->handleEvents();
-    _scheduler->update();
+    // A host may take the scheduler away (setScheduler(nullptr)): then nothing is scheduled.
+    if (_scheduler) _scheduler->update();
     addToStatistic(ZU_LOOKOUT_STATISTIC_HANDLE_EVENTS_TIME, zuStatisticContext::getCurrentTime() - t0);
 }
 

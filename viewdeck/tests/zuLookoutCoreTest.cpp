@@ -174,6 +174,13 @@ TEST_F(LookoutCore, ACoreIsBornWithItsPartsAndCheckPoints) {
     EXPECT_GE(core->getDispatcher()->getReceivers()->find(core->getWindowResizeReceiver()), 0);
 }
 
+TEST_F(LookoutCore, EventsRunWithoutAScheduler) {
+    core->setScheduler(nullptr);
+    core->begin();
+    core->handleEvents();
+    EXPECT_EQ(core->getScheduler(), nullptr);
+}
+
 TEST_F(LookoutCore, RenderersAreOrderedAroundTheCheckPoints) {
     auto late = renderer("late"), overlay = renderer("overlay"), scene = renderer("scene"),
          free = renderer("free");
