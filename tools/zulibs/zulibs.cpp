@@ -1,6 +1,7 @@
 // Loads the four libraries the way a host does: opens each shared library, asks it for its library
 // object through createLibraryObject and runs its register function, then prints how many classes
-// each one brought.
+// each one brought into the process (a library also registers the foundation classes it stands on
+// when they are not registered yet).
 #include "foundation/core/zuCore.h"
 #include "foundation/core/zuLibrary.h"
 #include "foundation/core/zuMetaObject.h"
@@ -21,7 +22,7 @@ int main() {
         }
         int added = zuMetaObject::getRegisteredTypeCount() - before;
         total += added;
-        std::printf("%-10s  registered, %d classes\n", name, added);
+        std::printf("%-10s  registered, %d classes new to the process\n", name, added);
     }
     std::printf("%d classes in all\n", total);
     return 0;
