@@ -1,5 +1,8 @@
 #include "foundation/core/zuBitMask.h"
 
+#include "foundation/core/zuReport.h"
+
+#include <algorithm>
 #include <bit>
 
 ZU_IMPLEMENT_CLASS(zuBitMask, &zuDeclareListData<uint32_t>)
@@ -10,19 +13,30 @@ void zuBitMask::clearTail() {
     if (rest && getCount()) words()[getCount() - 1] &= (1u << rest) - 1u;
 }
 
-void zuBitMask::resize(uint32_t bitCount) {
+bool zuBitMask::resize(uint32_t bitCount) {
+    if (bitCount > kMaxBits) {
+        zuReportError("a bit mask of %u bits is refused: a mask holds at most %u bits", bitCount, kMaxBits);
+        return false;
+    }
     _bitCount = bitCount;
     setCount(wordsFor(bitCount));
     clearTail();
+    return true;
 }
 
-void zuBitMask::set(uint32_t bit, bool on) {
+bool zuBitMask::set(uint32_t bit, bool on) {
     if (!on) {
         clear(bit);
-        return;
+        return true;
     }
-    if (bit >= _bitCount || (bit >> 5) >= getCount()) resize(bit >= _bitCount ? bit + 1 : _bitCount);
+    if (bit >= kMaxBits) {
+        zuReportError("bit %u of a bit mask is refused: a mask holds at most %u bits", bit, kMaxBits);
+        return false;
+    }
+    if (bit >= _bitCount || (bit >> 5) >= getCount())
+        if (!resize(bit >= _bitCount ? bit + 1 : _bitCount)) return false;
     words()[bit >> 5] |= 1u << (bit & 31);
+    return true;
 }
 
 void zuBitMask::clear(uint32_t bit) {
@@ -51,13 +65,21 @@ void zuBitMask::andWith(const zuBitMask* other) {
 void zuBitMask::orWith(const zuBitMask* other) {
     if (!other) return;
     if (other->_bitCount > _bitCount || getCount() < wordsFor(_bitCount))
-        resize(other->_bitCount > _bitCount ? other->_bitCount : _bitCount);
-    uint32_t n = wordsFor(other->_bitCount);
+        resize(std::max(other->_bitCount, _bitCount));
+    // Only words both masks hold: a refused resize leaves this one smaller than the other.
+    uint32_t n = std::min({wordsFor(other->_bitCount), other->getCount(), getCount()});
     for (uint32_t i = 0; i < n; ++i) words()[i] |= other->getWord(i);
     clearTail();
 }
 
 void zuBitMask::normalize() {
+    uint64_t held = uint64_t(getCount()) * 32;
+    uint32_t limit = static_cast<uint32_t>(std::min<uint64_t>(held, kMaxBits));
+    if (_bitCount > limit) {
+        zuReportWarning("a bit mask of %u bits holds only %u words; it keeps %u bits", _bitCount, getCount(),
+                        limit);
+        _bitCount = limit;
+    }
     setCount(wordsFor(_bitCount));
     clearTail();
 }

@@ -67,8 +67,11 @@ bool parseDouble(const char* text, double& out) {
     const char* s = skipSpace(text);
     if (!*s) return false;
     char* end = nullptr;
+    errno = 0;
     double v = std::strtod(s, &end);
     if (end == s || *skipSpace(end)) return false;
+    // A number too large for a double is out of range; one too small reads as the tiny value.
+    if (errno == ERANGE && std::fabs(v) > 1.0) return false;
     out = v;
     return true;
 }
@@ -105,15 +108,19 @@ std::string formatDouble(double v, bool single) {
     return buf;
 }
 
-// Splits "a; b; c" into its elements (an empty text has none). The one blank the writer puts after
+// Splits "a; b; c" into its elements (a blank text has none). The one blank the writer puts after
 // each ';' is not part of the next element, so string elements read back as they were written.
-std::vector<std::string> splitElements(const char* text) {
+// With `nested`, elements are compounds: a ';' inside their braces does not split.
+std::vector<std::string> splitElements(const char* text, bool nested) {
     std::vector<std::string> parts;
     const char* s = skipSpace(text);
     if (!*s) return parts;
     std::string cur;
+    int depth = 0;
     for (; *s; ++s) {
-        if (*s == ';') {
+        if (nested && *s == '{') ++depth;
+        if (nested && *s == '}' && depth > 0) --depth;
+        if (*s == ';' && depth == 0) {
             parts.push_back(cur);
             cur.clear();
             if (s[1] == ' ') ++s;
@@ -124,6 +131,41 @@ std::vector<std::string> splitElements(const char* text) {
     parts.push_back(cur);
     return parts;
 }
+
+bool holdsCompounds(const zuMetaField* f) {
+    while (f && (f->getKind() == zuFieldKind::FixedArray || f->getKind() == zuFieldKind::DataArray))
+        f = f->getElementField();
+    return f && f->getKind() == zuFieldKind::Compound;
+}
+
+// The text of a char that is not plainly printable, and of the characters that separate the
+// elements of array and compound texts.
+bool charNeedsEscape(unsigned char c) { return c < 0x20 || c > 0x7E || c == ';' || c == '{' || c == '}'; }
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// A zeroed block of one value of `f`, released through `f` when it goes.
+class ScratchValue {
+public:
+    explicit ScratchValue(const zuMetaField* f) : _f(f), _bytes(f->getSize() + 16, 0) {}
+    ~ScratchValue() { _f->valueRelease(data()); }
+    ScratchValue(const ScratchValue&) = delete;
+    ScratchValue& operator=(const ScratchValue&) = delete;
+    // Aligned for any field value.
+    void* data() {
+        auto a = reinterpret_cast<uintptr_t>(_bytes.data());
+        return _bytes.data() + ((16 - (a & 15)) & 15);
+    }
+
+private:
+    const zuMetaField* _f;
+    std::vector<unsigned char> _bytes;
+};
 
 } // namespace
 
@@ -290,7 +332,12 @@ std::string zuMetaField::valueToString(const void* p) const {
     char buf[64];
     switch (_kind) {
     case zuFieldKind::Bool: return *static_cast<const bool*>(p) ? "true" : "false";
-    case zuFieldKind::Char: return std::string(1, *static_cast<const char*>(p));
+    case zuFieldKind::Char: {
+        auto c = *static_cast<const unsigned char*>(p);
+        if (!charNeedsEscape(c)) return std::string(1, static_cast<char>(c));
+        std::snprintf(buf, sizeof buf, "\\x%02x", c);
+        return buf;
+    }
     case zuFieldKind::Short: return std::to_string(*static_cast<const short*>(p));
     case zuFieldKind::UShort: return std::to_string(*static_cast<const unsigned short*>(p));
     case zuFieldKind::Int: return std::to_string(*static_cast<const int*>(p));
@@ -331,12 +378,12 @@ std::string zuMetaField::valueToString(const void* p) const {
         return s;
     }
     case zuFieldKind::Compound: {
-        std::string s;
+        std::string s = "{";
         for (size_t i = 0; i < _subFields.size(); ++i) {
             if (i) s += "; ";
             s += _subFields[i]->valueToString(static_cast<const char*>(p) + _subFields[i]->_offset);
         }
-        return s;
+        return s + "}";
     }
     default: {
         int n = componentCount(_kind);
@@ -368,10 +415,18 @@ bool zuMetaField::valueFromString(void* p, const char* text) const {
             if (equalsNoCase(w, f)) return *static_cast<bool*>(p) = false, true;
         return false;
     }
-    case zuFieldKind::Char:
-        if (std::strlen(text) != 1) return false;
-        *static_cast<char*>(p) = text[0];
+    case zuFieldKind::Char: {
+        size_t n = std::strlen(text);
+        if (n == 1) {
+            *static_cast<char*>(p) = text[0];
+            return true;
+        }
+        int hi = n == 4 && text[0] == '\\' && text[1] == 'x' ? hexDigit(text[2]) : -1;
+        int lo = hi >= 0 ? hexDigit(text[3]) : -1;
+        if (lo < 0) return false;
+        *static_cast<unsigned char*>(p) = static_cast<unsigned char>(hi * 16 + lo);
         return true;
+    }
     case zuFieldKind::Short:
         if (!parseSigned(text, SHRT_MIN, SHRT_MAX, i)) return false;
         *static_cast<short*>(p) = static_cast<short>(i);
@@ -398,7 +453,7 @@ bool zuMetaField::valueFromString(void* p, const char* text) const {
         return true;
     case zuFieldKind::Float:
         // A finite text beyond the float range is not a float value.
-        if (!parseDouble(text, d) || (std::isfinite(d) && std::fabs(d) > 3.4028234663852886e38)) return false;
+        if (!parseDouble(text, d) || (std::isfinite(d) && !zuRoundsToFiniteFloat(d))) return false;
         *static_cast<float*>(p) = static_cast<float>(d);
         return true;
     case zuFieldKind::Double:
@@ -428,15 +483,19 @@ bool zuMetaField::valueFromString(void* p, const char* text) const {
         return true;
     case zuFieldKind::FixedArray:
     case zuFieldKind::DataArray: {
-        std::vector<std::string> parts = splitElements(text);
+        std::vector<std::string> parts = splitElements(text, holdsCompounds(_element));
         size_t es = _element->getSize();
         if (_kind == zuFieldKind::FixedArray) {
+            if (parts.empty() && _arrayCount == 1) parts.emplace_back(); // one empty element
             if (parts.size() != _arrayCount) return false;
-            std::vector<unsigned char> tmp(_size);
-            std::memcpy(tmp.data(), p, _size);
+            // Every element converts into a copy first; the field itself changes only when all did,
+            // and then through the counting assignment, so references are taken and released once.
+            ScratchValue tmp(this);
+            valueAssign(tmp.data(), p);
             for (size_t k = 0; k < parts.size(); ++k)
-                if (!_element->valueFromString(tmp.data() + k * es, parts[k].c_str())) return false;
-            std::memcpy(p, tmp.data(), _size);
+                if (!_element->valueFromString(static_cast<char*>(tmp.data()) + k * es, parts[k].c_str()))
+                    return false;
+            valueAssign(p, tmp.data());
             return true;
         }
         if (_element->_kind == zuFieldKind::ObjectRef) return parts.empty() && (valueRelease(p), true);
@@ -452,7 +511,25 @@ bool zuMetaField::valueFromString(void* p, const char* text) const {
         *static_cast<zuDataListStorage*>(p) = s;
         return true;
     }
-    case zuFieldKind::Compound: return false;
+    case zuFieldKind::Compound: {
+        // "{a; b}", as written: one text per sub-field, all of which must convert.
+        const char* s = skipSpace(text);
+        size_t n = std::strlen(s);
+        while (n && std::strchr(" \t\r\n", s[n - 1])) --n;
+        if (n < 2 || s[0] != '{' || s[n - 1] != '}') return false;
+        std::string inner(s + 1, n - 2);
+        std::vector<std::string> parts = splitElements(inner.c_str(), true);
+        if (parts.empty() && _subFields.size() == 1) parts.emplace_back(); // one empty sub-value
+        if (parts.size() != _subFields.size()) return false;
+        ScratchValue tmp(this);
+        valueAssign(tmp.data(), p);
+        for (size_t k = 0; k < parts.size(); ++k)
+            if (!_subFields[k]->valueFromString(static_cast<char*>(tmp.data()) + _subFields[k]->_offset,
+                                                parts[k].c_str()))
+                return false;
+        valueAssign(p, tmp.data());
+        return true;
+    }
     default: {
         int n = componentCount(_kind);
         double c[16];

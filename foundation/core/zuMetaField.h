@@ -40,6 +40,14 @@ enum class zuFieldKind : uint8_t {
 
 ZU_CORE_API const char* zuFieldKindName(zuFieldKind kind);
 
+// Whether a finite double becomes a finite float. The largest float's own 9-digit text
+// (3.40282347e+38) reads as a double a little above it, so the limit is the halfway point to the
+// next power of two, where rounding would reach infinity.
+constexpr bool zuRoundsToFiniteFloat(double d) {
+    constexpr double kHalfwayPastLargestFloat = 0x1.ffffffp127;
+    return d < kHalfwayPastLargestFloat && d > -kHalfwayPastLargestFloat;
+}
+
 // What a field declaration may add to its type and default.
 struct zuFieldOptions {
     bool createdWithOwner = false;
@@ -137,6 +145,11 @@ public:
     static bool setFromField(zuObject* b, const zuMetaField* g, const zuObject* a, const zuMetaField* f);
 
     // Text forms. A text that does not convert leaves the field unchanged and answers false.
+    // A char is its one character, or "\xHH" (two hex digits) for a char outside the printable
+    // ASCII range and for ';', '{' and '}', which separate the parts of the forms below; both forms
+    // read back. Arrays and lists are their elements separated by "; "; a compound is its
+    // sub-values in braces, "{a; b}", so that compounds nest and sit in arrays. Strings inside
+    // arrays and compounds read back when they hold no ';' (nor, in compounds, braces).
     bool setByString(zuObject* o, const char* text) const;
     std::string getAsString(const zuObject* o) const;
     bool isAlikeShallow(const zuObject* a, const zuObject* b) const;

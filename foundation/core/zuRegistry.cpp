@@ -1,6 +1,7 @@
 #include "foundation/core/zuRegistry.h"
 
 #include "foundation/core/zuDataList.h"
+#include "foundation/core/zuFileSystem.h"
 #include "foundation/core/zuMetaEnum.h"
 #include "foundation/core/zuReport.h"
 #include "foundation/core/zuStringObj.h"
@@ -14,8 +15,6 @@
 #include <cstring>
 #include <string_view>
 
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 ZU_IMPLEMENT_CLASS(zuRegistry)
@@ -263,9 +262,10 @@ bool zuRegistry::load(const char* fileName, const char* sectionPrefix) {
         zuReportWarning("cannot read settings file: no file name given");
         return false;
     }
-    FILE* f = std::fopen(fileName, "rb");
+    const char* why = nullptr;
+    FILE* f = zuOpenRegularFile(fileName, why);
     if (!f) {
-        zuReportWarning("cannot read settings file \"%s\": %s", fileName, std::strerror(errno));
+        zuReportWarning("cannot read settings file \"%s\": %s", fileName, why);
         return false;
     }
     std::string content;
@@ -315,18 +315,13 @@ bool zuRegistry::save(const char* fileName) const {
         return false;
     }
     std::string text = saveToString();
-    // A new file beside the target (so that the rename stays on one file system), created with the
-    // usual permissions, or those of the file it replaces.
-    static unsigned counter = 0;
-    std::string temp =
-        std::string(fileName) + ".tmp" + std::to_string(getpid()) + "." + std::to_string(++counter);
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // A new file beside the target, so that the rename stays on one file system.
+    std::string temp;
+    int fd = zuCreateReplacementFile(fileName, ".tmp", temp);
     if (fd < 0) {
         zuReportError("cannot write settings file \"%s\": %s", fileName, std::strerror(errno));
         return false;
     }
-    struct stat old;
-    if (::stat(fileName, &old) == 0) ::fchmod(fd, old.st_mode & 07777);
     size_t done = 0;
     int err = 0;
     while (done < text.size()) {
@@ -445,7 +440,7 @@ bool zuRegistry::getValue(int section, const char* key, unsigned& out, unsigned 
 bool zuRegistry::getValue(int section, const char* key, float& out, float def, bool storeDefault) {
     const char* v = getRawValue(section, key);
     double d = 0;
-    if (v && parseDouble(v, d) && (!std::isfinite(d) || std::fabs(d) <= FLT_MAX)) {
+    if (v && parseDouble(v, d) && (!std::isfinite(d) || zuRoundsToFiniteFloat(d))) {
         out = static_cast<float>(d);
         return true;
     }

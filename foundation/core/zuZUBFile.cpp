@@ -47,6 +47,7 @@
 #include "foundation/core/zuZUBFile.h"
 
 #include "foundation/core/zuFile.h"
+#include "foundation/core/zuFileSystem.h"
 #include "foundation/core/zuMetaEnum.h"
 #include "foundation/core/zuObjectStringMap.h"
 #include "foundation/core/zuReport.h"
@@ -62,7 +63,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
@@ -82,6 +82,8 @@ constexpr uint64_t kSectionHeaderSize = 16;
 constexpr uint32_t kNullString = 0xFFFFFFFFu;
 constexpr int kMaxTypeDepth = 8;
 constexpr int kMaxDependencyDepth = 16;
+// Distinct dependency files one read loads, its own dependencies' dependencies included.
+constexpr size_t kMaxDependencyFiles = 256;
 constexpr uint64_t kVariable = UINT64_MAX;
 
 constexpr uint32_t tag(const char (&s)[5]) {
@@ -728,27 +730,21 @@ void collectDirectory(const zuDirectory* d, Writer& w, std::vector<const zuDirec
     for (const zuDirectory* e : embedded) roots(e);
 }
 
-// A temporary file beside the target, created exclusively so that no other file is overwritten.
+// A temporary file beside the target, created exclusively so that no other file is overwritten,
+// with the permissions of the file it is to replace.
 std::FILE* createTemporary(const std::string& target, std::string& tmpName) {
-    static unsigned counter = 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tmpName = target + ".zubtmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        int fd = ::open(tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            std::FILE* f = ::fdopen(fd, "wb");
-            if (!f) {
-                int e = errno;
-                ::close(fd);
-                ::unlink(tmpName.c_str());
-                errno = e;
-                return nullptr;
-            }
-            std::setvbuf(f, nullptr, _IONBF, 0);
-            return f;
-        }
-        if (errno != EEXIST) return nullptr;
+    int fd = zuCreateReplacementFile(target, ".zubtmp-", tmpName);
+    if (fd < 0) return nullptr;
+    std::FILE* f = ::fdopen(fd, "wb");
+    if (!f) {
+        int e = errno;
+        ::close(fd);
+        ::unlink(tmpName.c_str());
+        errno = e;
+        return nullptr;
     }
-    return nullptr;
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    return f;
 }
 
 } // namespace
@@ -834,8 +830,9 @@ public:
 
     // Opens a regular file; answers the reason on failure.
     const char* open(const char* name) {
-        _f = std::fopen(name, "rb");
-        if (!_f) return std::strerror(errno);
+        const char* why = nullptr;
+        _f = zuOpenRegularFile(name, why);
+        if (!_f) return why;
         struct stat st;
         if (::fstat(::fileno(_f), &st) != 0) return std::strerror(errno);
         if (!S_ISREG(st.st_mode)) return "not a regular file";
@@ -914,13 +911,17 @@ private:
 
 namespace {
 
+// A value's type as the file gives it. A type is variable only when it holds a data array (that
+// does not sit in an array of no elements), so a variable value is at least 4 bytes long; skipping
+// one therefore costs work in proportion to the bytes it takes, whatever the nesting.
 struct FileType {
     zuFieldKind kind = zuFieldKind::Int;
     uint32_t count = 0;
     const FileType* element = nullptr;
     std::vector<std::pair<zuStringRef, const FileType*>> subs;
-    uint64_t fixed = 0;   // encoded size, kVariable when it depends on the value
-    uint64_t minSize = 0; // smallest encoded size
+    std::vector<const FileType*> skipSteps; // compounds: the subs, runs of fixed ones merged
+    uint64_t fixed = 0;                     // encoded size, kVariable when it depends on the value
+    uint64_t minSize = 0;                   // smallest encoded size
 };
 
 // How one value of the file goes into memory: the file's type and the descriptor it lands in (none
@@ -962,13 +963,23 @@ struct DirRecord {
 
 } // namespace
 
+// What one top-level read shares with the reads of its dependency files.
+struct zuZUBReadContext {
+    // The files being read, outermost first: a dependency among them would close a cycle.
+    std::vector<std::string> opened;
+    // Every dependency file met so far, by resolved path, read once and shared by all that name
+    // it; null when it could not be read.
+    std::unordered_map<std::string, zuSmartPointer<zuZUBFile>> loaded;
+    bool warnedTooMany = false;
+};
+
 class zuZUBReader {
 public:
     zuZUBReader(zuZUBInput& in, const char* name, zuZUBFile* file,
                 std::vector<zuSmartPointer<zuDirectory>> provided, const std::string& folder, int depth,
-                std::vector<std::string>& opened)
+                zuZUBReadContext& context)
         : _in(in), _name(name), _file(file), _provided(std::move(provided)), _folder(folder), _depth(depth),
-          _opened(opened) {}
+          _context(context) {}
 
     bool run();
     // Puts what was read into the directory and runs the read hooks.
@@ -1002,6 +1013,8 @@ private:
 
     void bindClass(FileClass& c);
     bool bind(const FileType* t, const zuMetaField* target, ReadOp& op, const char* cls, const char* field);
+    const FileType* fixedType(uint64_t bytes);
+    void mergeSkips(std::vector<ReadOp>& ops);
     void resolveDependency(Dependency& d);
     zuObject* resolveRef(uint32_t r, bool& ok);
     bool decode(const ReadOp& op, void* dst);
@@ -1014,7 +1027,7 @@ private:
     std::vector<zuSmartPointer<zuDirectory>> _provided;
     std::string _folder;
     int _depth;
-    std::vector<std::string>& _opened;
+    zuZUBReadContext& _context;
 
     uint64_t _end = 0; // end of the current section or record
     const char* _where = "header";
@@ -1175,7 +1188,11 @@ const FileType* zuZUBReader::type(int depth) {
         if (t.element->minSize && t.count > limit / t.element->minSize)
             return fail("a fixed array of %u elements cannot fit in the file", t.count), nullptr;
         t.minSize = t.element->minSize * t.count;
-        t.fixed = t.element->fixed == kVariable ? kVariable : t.element->fixed * t.count;
+        // No elements take no bytes, whatever they are; elements of no bytes neither, however many.
+        if (t.count == 0)
+            t.fixed = 0;
+        else
+            t.fixed = t.element->fixed == kVariable ? kVariable : t.element->fixed * t.count;
         break;
     }
     case zuFieldKind::DataArray:
@@ -1189,16 +1206,30 @@ const FileType* zuZUBReader::type(int depth) {
         uint32_t n;
         if (!count(n, 5, "sub-fields")) return nullptr;
         t.fixed = 0;
+        std::unordered_set<const char*> seen;
+        uint64_t run = 0; // bytes of the fixed subs since the last variable one
         for (uint32_t i = 0; i < n; ++i) {
             uint32_t name;
             if (!stringAt(name, false, "a sub-field")) return nullptr;
             const FileType* s = type(depth + 1);
             if (!s) return nullptr;
+            if (!seen.insert(_strings[name].c_str()).second)
+                return fail("a compound lists sub-field %s twice", _strings[name].text()), nullptr;
             t.subs.emplace_back(_strings[name], s);
             t.minSize += s->minSize;
-            t.fixed = (t.fixed == kVariable || s->fixed == kVariable) ? kVariable : t.fixed + s->fixed;
             if (t.minSize > limit) return fail("a record that cannot fit in the file"), nullptr;
+            if (s->fixed == kVariable) {
+                if (run) t.skipSteps.push_back(fixedType(run));
+                t.skipSteps.push_back(s);
+                run = 0;
+                t.fixed = kVariable;
+            } else {
+                // Each fixed sub is at most the file's size, and there are fewer subs than bytes.
+                run += s->fixed;
+                if (t.fixed != kVariable) t.fixed += s->fixed;
+            }
         }
+        if (run && t.fixed == kVariable) t.skipSteps.push_back(fixedType(run));
         break;
     }
     default:
@@ -1272,6 +1303,7 @@ bool zuZUBReader::bind(const FileType* t, const zuMetaField* target, ReadOp& op,
             }
         }
         if (partial) warn("field %s::%s has parts this program does not know; they are skipped", cls, field);
+        mergeSkips(op.subs);
         break;
     }
     default:
@@ -1309,6 +1341,40 @@ void zuZUBReader::bindClass(FileClass& c) {
                  fname.text(), zuFieldKindName(ftype->kind), zuFieldKindName(target->getKind()));
         }
     }
+    mergeSkips(c.ops);
+}
+
+const FileType* zuZUBReader::fixedType(uint64_t bytes) {
+    FileType t;
+    t.kind = zuFieldKind::Compound;
+    t.fixed = t.minSize = bytes;
+    _types.push_back(std::move(t));
+    return &_types.back();
+}
+
+// Values that are only skipped and whose size is known go in one step: an object's work then
+// follows its bytes, not the number of fields or sub-fields its class record lists.
+void zuZUBReader::mergeSkips(std::vector<ReadOp>& ops) {
+    std::vector<ReadOp> merged;
+    merged.reserve(ops.size());
+    uint64_t run = 0;
+    auto flush = [&] {
+        if (!run) return;
+        merged.emplace_back();
+        merged.back().type = fixedType(run);
+        run = 0;
+    };
+    for (ReadOp& op : ops) {
+        if (!op.target && op.type->fixed != kVariable) {
+            // Saturated: a run past the file's size fails as soon as it is skipped.
+            run = std::min(run + op.type->fixed, _in.size() + 1);
+            continue;
+        }
+        flush();
+        merged.push_back(std::move(op));
+    }
+    flush();
+    ops = std::move(merged);
 }
 
 static bool isPlainFileName(const char* n) {
@@ -1325,18 +1391,35 @@ void zuZUBReader::resolveDependency(Dependency& d) {
             char* real = ::realpath(path.c_str(), nullptr);
             std::string key = real ? real : path;
             std::free(real);
-            if (std::find(_opened.begin(), _opened.end(), key) != _opened.end()) {
+            const auto& opened = _context.opened;
+            if (std::find(opened.begin(), opened.end(), key) != opened.end()) {
                 warn("dependency %s depends on this file in turn; references into it are left empty", n);
                 return;
             }
-            zuSmartPointer<zuZUBFile> dep = zuCreate<zuZUBFile>(_file ? _file->getMemoryPool() : nullptr);
-            dep->setLoadDependencies(true);
-            zuZUBInput in;
-            if (const char* why = in.open(path.c_str())) {
-                zuReportError("%s: cannot open: %s", path.c_str(), why);
-            } else if (dep->readWith(in, path.c_str(), _depth + 1, _opened)) {
-                dep->_fileName = path;
-                d.dir = dep.get();
+            auto known = _context.loaded.find(key);
+            if (known != _context.loaded.end()) {
+                d.dir = known->second.get();
+            } else if (_context.loaded.size() >= kMaxDependencyFiles) {
+                if (!_context.warnedTooMany)
+                    warn("more than %zu dependency files in one read; %s and those after it are not read and "
+                         "references into them are left empty",
+                         kMaxDependencyFiles, n);
+                _context.warnedTooMany = true;
+                return;
+            } else {
+                zuSmartPointer<zuZUBFile> dep = zuCreate<zuZUBFile>(_file ? _file->getMemoryPool() : nullptr);
+                dep->setLoadDependencies(true);
+                // Counted before it is read, so that the cap holds however deep the dependencies
+                // go; it stays null, and is not tried again, unless the read succeeds.
+                _context.loaded.emplace(key, nullptr);
+                zuZUBInput in;
+                if (const char* why = in.open(path.c_str())) {
+                    zuReportError("%s: cannot open: %s", path.c_str(), why);
+                } else if (dep->readWith(in, path.c_str(), _depth + 1, _context)) {
+                    dep->_fileName = path;
+                    d.dir = dep.get();
+                    _context.loaded[key] = dep;
+                }
             }
         }
     }
@@ -1491,6 +1574,14 @@ zuObject* zuZUBReader::resolveRef(uint32_t r, bool& ok) {
     return nullptr;
 }
 
+// Whether an object of o's class in a field declared to hold `want` would change who owns what:
+// code that holds a counting list relies on the list keeping its objects alive.
+static bool changesOwnership(const zuMetaObject* want, const zuObject* o) {
+    zuMetaObject* counting = zuObjectList::getClassMeta();
+    zuMetaObject* plain = zuNonRefCountedObjectList::getClassMeta();
+    return want && want->isOfType(counting) && !want->isOfType(plain) && o->isOfType(plain);
+}
+
 bool zuZUBReader::assignRef(const ReadOp& op, void* dst, uint32_t r) {
     bool ok;
     zuObject* o = resolveRef(r, ok);
@@ -1503,6 +1594,29 @@ bool zuZUBReader::assignRef(const ReadOp& op, void* dst, uint32_t r) {
             warn("%s: a %s where %s holds a %s; the reference is left empty", where().c_str(),
                  o->getMeta()->getName().text(), f->getName().text(),
                  f->getReferencedClass()->getName().text());
+        rop.warned = true;
+        o = nullptr;
+    }
+    if (o && f->isCreatedWithOwner()) {
+        // The owner made this object and relies on its class: a file may give it another object
+        // of exactly that class, never a subclass with other behaviour (a list that stops counting).
+        const zuObject* own = *static_cast<zuObject* const*>(dst);
+        zuMetaObject* made = own ? own->getMeta() : f->getConcreteClass();
+        if (made && o->getMeta() != made) {
+            if (!rop.warned)
+                warn("%s: a %s where %s holds a %s created with its owner; it keeps that one",
+                     where().c_str(), o->getMeta()->getName().text(), f->getName().text(),
+                     made->getName().text());
+            rop.warned = true;
+            return true;
+        }
+    }
+    if (o && changesOwnership(want, o)) {
+        if (!rop.warned)
+            warn("%s: a %s, which does not count its objects, where %s holds a counting %s; the reference is "
+                 "left empty",
+                 where().c_str(), o->getMeta()->getName().text(), f->getName().text(),
+                 want->getName().text());
         rop.warned = true;
         o = nullptr;
     }
@@ -1543,8 +1657,8 @@ bool zuZUBReader::skipValue(const FileType* t) {
             if (!skipValue(t->element)) return false;
         return true;
     case zuFieldKind::Compound:
-        for (const auto& s : t->subs)
-            if (!skipValue(s.second)) return false;
+        for (const FileType* s : t->skipSteps)
+            if (!skipValue(s)) return false;
         return true;
     default:
         return fail("ends early");
@@ -1731,7 +1845,7 @@ bool zuZUBReader::run() {
     return header() && strings() && classes() && deps() && objectTable() && xrefs() && dirs() && data();
 }
 
-bool zuZUBFile::readWith(zuZUBInput& in, const char* name, int depth, std::vector<std::string>& opened) {
+bool zuZUBFile::readWith(zuZUBInput& in, const char* name, int depth, zuZUBReadContext& context) {
     std::vector<zuSmartPointer<zuDirectory>> provided;
     for (uint32_t k = 0; k < getExternalDependencyCount(); ++k)
         provided.emplace_back(getExternalDependency(k));
@@ -1741,7 +1855,7 @@ bool zuZUBFile::readWith(zuZUBInput& in, const char* name, int depth, std::vecto
         size_t slash = n.find_last_of('/');
         folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : n.substr(0, slash));
         char* real = ::realpath(name, nullptr);
-        opened.push_back(real ? real : n);
+        context.opened.push_back(real ? real : n);
         std::free(real);
     }
     removeAll();
@@ -1749,7 +1863,7 @@ bool zuZUBFile::readWith(zuZUBInput& in, const char* name, int depth, std::vecto
     _hasTable = false;
     bool ok;
     {
-        zuZUBReader r(in, name, this, provided, folder, depth < 0 ? 0 : depth, opened);
+        zuZUBReader r(in, name, this, provided, folder, depth < 0 ? 0 : depth, context);
         ok = r.run();
         if (ok) {
             r.finish();
@@ -1757,12 +1871,21 @@ bool zuZUBFile::readWith(zuZUBInput& in, const char* name, int depth, std::vecto
             _hasTable = true;
         }
     }
-    if (depth >= 0 && _loadDependencies) opened.pop_back();
+    if (depth >= 0 && _loadDependencies) context.opened.pop_back();
     if (!ok) {
         removeAll();
         for (auto& p : provided) addExternalDependency(p);
     }
     return ok;
+}
+
+void zuZUBFile::clearKeepingDependencies() {
+    std::vector<zuSmartPointer<zuDirectory>> deps;
+    for (uint32_t k = 0; k < getExternalDependencyCount(); ++k) deps.emplace_back(getExternalDependency(k));
+    removeAll();
+    _table.clear();
+    _hasTable = false;
+    for (auto& d : deps) addExternalDependency(d);
 }
 
 bool zuZUBFile::read(const char* fileName) {
@@ -1773,19 +1896,19 @@ bool zuZUBFile::read(const char* fileName) {
     zuZUBInput in;
     if (const char* why = in.open(fileName)) {
         zuReportError("%s: cannot open: %s", fileName, why);
-        removeAll();
+        clearKeepingDependencies(); // as a file that does not parse
         return false;
     }
-    std::vector<std::string> opened;
-    if (!readWith(in, fileName, 0, opened)) return false;
+    zuZUBReadContext context;
+    if (!readWith(in, fileName, 0, context)) return false;
     _fileName = fileName;
     return true;
 }
 
 bool zuZUBFile::readFromMemory(const void* data, size_t size, const char* name) {
     zuZUBInput in(data, size);
-    std::vector<std::string> opened;
-    bool ok = readWith(in, name ? name : "(memory)", -1, opened);
+    zuZUBReadContext context;
+    bool ok = readWith(in, name ? name : "(memory)", -1, context);
     if (ok) _fileName.clear();
     return ok;
 }

@@ -24,8 +24,10 @@
 // what is wrong naming the file, and leaves no objects behind on failure. Classes and fields the
 // program does not know are reported and skipped; fields the file lacks keep their defaults; a
 // reference to an object of the wrong class, an enum value without a name and a counted reference
-// that would close a cycle are reported and left at the default. A field created with its owner
-// always keeps an object.
+// that would close a cycle are reported and left at the default, and so is a list that does not
+// count its objects where the field holds a counting list. A field created with its owner always
+// keeps an object, and takes one from the file only when it is of exactly the class the owner made.
+// Reading time and memory grow with the file's size, however its types nest.
 #define ZU_FIELDS_zuZUBFile(F)
 
 class ZU_CORE_API zuZUBFile : public zuDirectory {
@@ -39,8 +41,11 @@ public:
 
     // Replaces this directory's content by the file's. External dependencies are resolved by name:
     // first among the dependencies added to this directory before reading, then (unless turned off)
-    // by reading the file of that name beside this one. References into a dependency that cannot be
-    // resolved are left empty, with a warning. Answers false, with nothing read, on a broken file.
+    // by reading the file of that name beside this one. Each dependency file is read once per read,
+    // however many files name it, and one read loads a bounded number of them. References into a
+    // dependency that cannot be resolved are left empty, with a warning. Answers false, with
+    // nothing read, when the file cannot be opened (only regular files are) or is broken; the
+    // dependencies added before reading stay.
     bool read(const char* fileName);
     // The same from bytes in memory; `name` stands for the file in reports. Dependencies resolve
     // only against those added before reading.
@@ -63,7 +68,9 @@ public:
 
 private:
     friend class zuZUBReader;
-    bool readWith(class zuZUBInput& in, const char* name, int depth, std::vector<std::string>& opened);
+    bool readWith(class zuZUBInput& in, const char* name, int depth, struct zuZUBReadContext& context);
+    // What a failed read leaves: no objects, entries or table, the dependencies handed in kept.
+    void clearKeepingDependencies();
 
     std::vector<zuObjectPtr> _table;
     bool _hasTable = false;

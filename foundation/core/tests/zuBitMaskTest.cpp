@@ -1,4 +1,5 @@
 #include "foundation/core/zuBitMask.h"
+#include "foundation/core/tests/fixtures/zuReportCapture.h"
 #include "foundation/core/zuCore.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,71 @@ TEST_F(BitMask, CopiesAndComparesThroughReflection) {
     list->append(a);
     EXPECT_EQ(list->get(0), a.get());
     EXPECT_EQ(a->getRefCount(), 2);
+}
+
+// Sizes near the top of the range: nothing wraps, and a size past the largest mask is refused.
+TEST_F(BitMask, SizesPastTheLargestMaskAreRefused) {
+    zuReportCapture capture;
+    zuSmartPointer<zuBitMask> m = make(70, {3, 69});
+    for (uint32_t bits : {zuBitMask::kMaxBits + 1, 0xFFFFFFF0u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(bits);
+        EXPECT_FALSE(m->resize(bits));
+        EXPECT_FALSE(m->set(bits - 1));
+        EXPECT_EQ(m->getBitCount(), 70u);
+        EXPECT_EQ(m->getWordCount(), 3u);
+        EXPECT_EQ(bitsOf(m), (std::vector<uint32_t>{3, 69}));
+    }
+    EXPECT_EQ(capture.reports().size(), 6u);
+    EXPECT_EQ(capture.reports()[0],
+              "error: a bit mask of 2147483649 bits is refused: a mask holds at most 2147483648 bits");
+    EXPECT_EQ(capture.reports()[1],
+              "error: bit 2147483648 of a bit mask is refused: a mask holds at most 2147483648 bits");
+
+    // A size set from outside that the words do not back: setting a bit does not write past them.
+    zuSmartPointer<zuBitMask> odd = zuCreate<zuBitMask>();
+    ASSERT_TRUE(zuBitMask::getk_bitCount()->setByString(odd, "4294967280"));
+    EXPECT_FALSE(odd->set(100));
+    EXPECT_FALSE(odd->test(100));
+    zuSmartPointer<zuBitMask> big = make(40, {39});
+    odd->orWith(big);
+    EXPECT_EQ(odd->getWordCount(), 0u);
+}
+
+// The words of a mask read from a file are what the file holds: a size they cannot back is cut
+// down to them, never grown into storage the file did not give.
+TEST_F(BitMask, AReadMaskKeepsTheBitsItsWordsHold) {
+    zuMetaField* data = zuBitMask::getClassMeta()->getMetaField("_data");
+    ASSERT_NE(data, nullptr);
+    struct Case {
+        const char* bitCount;
+        const char* words;
+        uint32_t bits, wordCount;
+        bool warns;
+    };
+    const Case cases[] = {
+        {"40", "1; 255", 40, 2, false}, {"4", "255; 7", 4, 1, false}, // words past the size go
+        {"100", "1; 2", 64, 2, true},   {"4026531840", "", 0, 0, true}, {"4294967295", "3", 32, 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.bitCount) + " bits in words \"" + c.words + "\"");
+        zuReportCapture capture;
+        zuSmartPointer<zuBitMask> m = zuCreate<zuBitMask>();
+        ASSERT_TRUE(zuBitMask::getk_bitCount()->setByString(m, c.bitCount));
+        ASSERT_TRUE(data->setByString(m, c.words));
+        m->postRead();
+        m->postFileRead();
+        EXPECT_EQ(m->getBitCount(), c.bits);
+        EXPECT_EQ(m->getWordCount(), c.wordCount);
+        EXPECT_EQ(capture.reports().size(), c.warns ? 1u : 0u);
+        if (c.warns && !capture.reports().empty()) {
+            EXPECT_EQ(capture.reports()[0].rfind(
+                          "warning: a bit mask of " + std::string(c.bitCount) + " bits holds only", 0),
+                      0u)
+                << capture.reports()[0];
+        }
+        m->set(c.bits + 5);
+        EXPECT_TRUE(m->test(c.bits + 5));
+    }
 }
 
 } // namespace

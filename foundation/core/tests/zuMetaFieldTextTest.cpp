@@ -1,5 +1,6 @@
 // The text forms of every field kind, read and written through raw descriptors (the math value
 // types live in foundation/math, so vectors and matrices are described here by kind and size).
+#include "foundation/core/tests/fixtures/zuZUBTestClasses.h"
 #include "foundation/core/zuCore.h"
 #include "foundation/core/zuMetaEnum.h"
 #include "foundation/core/zuMetaField.h"
@@ -65,6 +66,8 @@ const Desc kIntArray3{zuFieldKind::FixedArray, 3 * sizeof(int), zuFieldKind::Int
 const Desc kVec3fArray2{zuFieldKind::FixedArray, 6 * sizeof(float), zuFieldKind::Vec3f, 3 * sizeof(float), 2};
 const Desc kStringArray2{zuFieldKind::FixedArray, 2 * sizeof(zuStringRef), zuFieldKind::String,
                          sizeof(zuStringRef), 2};
+const Desc kRefArray2{zuFieldKind::FixedArray, 2 * sizeof(zuObject*), zuFieldKind::ObjectRef,
+                      sizeof(zuObject*), 2};
 const Desc kFloatList{zuFieldKind::DataArray, sizeof(zuDataListStorage), zuFieldKind::Float, sizeof(float),
                       0};
 const Desc kStringList{zuFieldKind::DataArray, sizeof(zuDataListStorage), zuFieldKind::String,
@@ -107,6 +110,15 @@ const TextCase kTextCases[] = {
     {"char", &kChar, " ", " "},
     {"char", &kChar, "xy", nullptr},
     {"char", &kChar, "", nullptr},
+    {"char", &kChar, "\\x00", "\\x00"}, // what is not printable is written as a hex escape
+    {"char", &kChar, "\\xff", "\\xff"},
+    {"char", &kChar, "\\x0A", "\\x0a"},
+    {"char", &kChar, "\\x61", "a"},
+    {"char", &kChar, "\\", "\\"},
+    {"char", &kChar, ";", "\\x3b"}, // it separates array elements
+    {"char", &kChar, "\\x4", nullptr},
+    {"char", &kChar, "\\xg0", nullptr},
+    {"char", &kChar, "\\y00", nullptr},
     {"short", &kShort, "-32768", "-32768"},
     {"short", &kShort, "32767", "32767"},
     {"short", &kShort, "32768", nullptr},
@@ -139,11 +151,22 @@ const TextCase kTextCases[] = {
     {"float", &kFloat, "0.1", "0.100000001"},
     {"float", &kFloat, "-2.5e3", "-2500"},
     {"float", &kFloat, "1.0f", nullptr},
-    {"float", &kFloat, "1e39", nullptr}, // beyond the float range: not silently infinity
+    {"float", &kFloat, "1e39", nullptr},                    // beyond the float range: not silently infinity
+    {"float", &kFloat, "3.40282347e+38", "3.40282347e+38"}, // the largest float, as it is written
+    {"float", &kFloat, "-3.40282347e+38", "-3.40282347e+38"},
+    {"float", &kFloat, "3.4028235677973362e38", "3.40282347e+38"}, // rounds down to it
+    {"float", &kFloat, "3.4028235677973366e38", nullptr},          // rounds up to infinity
+    {"float", &kFloat, "1e400", nullptr},
+    {"float", &kFloat, "-1e400", nullptr},
+    {"float", &kFloat, "inf", "inf"},
     {"float", &kFloat, "abc", nullptr},
     {"double", &kDouble, "0.1", "0.10000000000000001"},
     {"double", &kDouble, " 1e300 ", "1.0000000000000001e+300"},
     {"double", &kDouble, "1,5", nullptr},
+    {"double", &kDouble, "1e400", nullptr}, // out of range, not infinity
+    {"double", &kDouble, "-1e400", nullptr},
+    {"double", &kDouble, "1e-400", "0"}, // too small reads as zero
+    {"double", &kDouble, "1.7976931348623157e308", "1.7976931348623157e+308"},
     {"string", &kString, "hello world", "hello world"},
     {"string", &kString, "", ""},
     {"enum", &kEnum, "kGreen", "kGreen"},
@@ -314,6 +337,86 @@ TEST_F(MetaFieldText, ValuesInMemoryHaveTheirTextForm) {
     EXPECT_EQ(text(kFloatList, &list), "0.5; 1");
     zuDataListStorage empty;
     EXPECT_EQ(text(kFloatList, &empty), "");
+}
+
+// A char's text reads back as the same char for every value, 0 and 255 included.
+TEST_F(MetaFieldText, EveryCharRoundTripsThroughItsText) {
+    zuMetaField* f = kChar.make();
+    for (int i = 0; i < 256; ++i) {
+        auto c = static_cast<unsigned char>(i);
+        std::string text = f->valueToString(&c);
+        unsigned char back = static_cast<unsigned char>(i + 1);
+        EXPECT_TRUE(f->valueFromString(&back, text.c_str())) << i << " as \"" << text << "\"";
+        EXPECT_EQ(back, c) << "\"" << text << "\"";
+    }
+    unsigned char zero = 0, a = 'a', top = 255;
+    EXPECT_EQ(f->valueToString(&zero), "\\x00");
+    EXPECT_EQ(f->valueToString(&a), "a");
+    EXPECT_EQ(f->valueToString(&top), "\\xff");
+}
+
+// Compounds are written in braces, so that they nest and sit in arrays, and read back the same way.
+TEST_F(MetaFieldText, CompoundsReadTheFormTheyWrite) {
+    zuRegisterZUBTestClasses();
+    zuSmartPointer<zuTestAllKinds> o = zuCreate<zuTestAllKinds>();
+    const zuMetaField* record = zuTestAllKinds::k_record;
+    EXPECT_EQ(record->getAsString(o), "{1; 0.5; ; }");
+    struct Case {
+        const char* text;
+        const char* written; // null: does not convert, and the record stays as it was
+    };
+    const Case cases[] = {
+        {"{7; 2.5; tag; }", "{7; 2.5; tag; }"},
+        {" {8;1;x;null} ", "{8; 1; x; }"},
+        {"{7; 2.5; tag}", nullptr},     // a sub-value short
+        {"{7; 2.5; tag; ; }", nullptr}, // one too many
+        {"7; 2.5; tag; ", nullptr},     // no braces
+        {"{7; 2.5; tag; ", nullptr},
+        {"{7; x; tag; }", nullptr},                // a sub-value that does not convert
+        {"{7; 2.5; tag; zuNamedObject}", nullptr}, // a reference other than none
+        {"", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ASSERT_TRUE(record->setByString(o, "{3; 4; before; }"));
+        EXPECT_EQ(record->setByString(o, c.text), c.written != nullptr);
+        EXPECT_EQ(record->getAsString(o), c.written ? c.written : "{3; 4; before; }");
+    }
+
+    // A list of records: elements split at the ';' between braces only.
+    zuSmartPointer<zuTestRecordList> list = zuCreate<zuTestRecordList>();
+    const zuMetaField* data = list->getMeta()->getMetaField("_data");
+    ASSERT_NE(data, nullptr);
+    ASSERT_TRUE(data->setByString(list, "{1; 0.5; a; }; {2; 1.5; b; }"));
+    ASSERT_EQ(list->getCount(), 2u);
+    EXPECT_EQ(data->getAsString(list), "{1; 0.5; a; }; {2; 1.5; b; }");
+    EXPECT_FALSE(data->setByString(list, "{1; 0.5; a; }; {2; x; b; }"));
+    EXPECT_EQ(list->getCount(), 2u);
+}
+
+// An array of references that does not convert keeps the references it holds, counted as before;
+// one that converts releases them once.
+TEST_F(MetaFieldText, AFailedArrayOfReferencesKeepsWhatItHolds) {
+    zuMetaField* f = kRefArray2.make();
+    zuSmartPointer<zuNamedObject> a = zuCreate<zuNamedObject>();
+    zuSmartPointer<zuNamedObject> b = zuCreate<zuNamedObject>();
+    Value v(f);
+    zuObject* start[2] = {a.get(), b.get()};
+    f->valueAssign(v.bytes, start);
+    ASSERT_EQ(a->getRefCount(), 2);
+    for (const char* bad : {"null; bogus", "bogus; null", "null", "null; null; null"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_FALSE(f->valueFromString(v.bytes, bad));
+        EXPECT_EQ(reinterpret_cast<zuObject**>(v.bytes)[0], a.get());
+        EXPECT_EQ(reinterpret_cast<zuObject**>(v.bytes)[1], b.get());
+        EXPECT_EQ(a->getRefCount(), 2);
+        EXPECT_EQ(b->getRefCount(), 2);
+    }
+    EXPECT_TRUE(f->valueFromString(v.bytes, "null; "));
+    EXPECT_EQ(reinterpret_cast<zuObject**>(v.bytes)[0], nullptr);
+    EXPECT_EQ(reinterpret_cast<zuObject**>(v.bytes)[1], nullptr);
+    EXPECT_EQ(a->getRefCount(), 1);
+    EXPECT_EQ(b->getRefCount(), 1);
 }
 
 } // namespace

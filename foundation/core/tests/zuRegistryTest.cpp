@@ -7,12 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -164,6 +166,10 @@ TEST_F(Registry, TypedReadersConvertWholeTextsOrGiveTheDefault) {
                        {"-2e3", true, -2000.0f},
                        {"1.0f", false, 0},
                        {"1e39", false, 0},
+                       {"3.40282347e+38", true, FLT_MAX}, // the largest float as setValue writes it
+                       {"-3.40282347e+38", true, -FLT_MAX},
+                       {"3.4028236e38", false, 0},
+                       {"1e400", false, 0},
                        {"abc", false, 0},
                        {"", false, 0}},
                       0.25f);
@@ -436,6 +442,38 @@ TEST_F(Registry, UnreadableFilesAreReportedAndLoadNothing) {
               0u);
     EXPECT_EQ(reg->getSectionCount(), 0);
     EXPECT_FALSE(reg->loadFromString(nullptr));
+}
+
+TEST_F(Registry, TheLargestFloatReadsBackFromItsOwnText) {
+    int s = reg->findSection("S", true);
+    for (float v : {FLT_MAX, -FLT_MAX, FLT_MIN, 1.0f / 3.0f}) {
+        ASSERT_TRUE(reg->setValue(s, "k", v));
+        float back = 0;
+        EXPECT_TRUE(reg->getValue(s, "k", back, 1.0f)) << reg->getRawValue(s, "k");
+        EXPECT_EQ(back, v);
+    }
+}
+
+TEST_F(Registry, AFifoIsNotReadAndDoesNotBlock) {
+    std::string pipe = (dir / "pipe.ini").string();
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    EXPECT_FALSE(reg->load(pipe.c_str()));
+    EXPECT_EQ(capture.reports(), (std::vector<std::string>{"warning: cannot read settings file \"" + pipe +
+                                                           "\": not a regular file"}));
+    EXPECT_EQ(reg->getSectionCount(), 0);
+}
+
+TEST_F(Registry, SavingKeepsThePermissionsOfTheFileItReplaces) {
+    reg->findSection("S", true);
+    std::string path = (dir / "mode.ini").string();
+    ASSERT_TRUE(reg->save(path.c_str()));
+    for (mode_t mode : {0600, 0640}) {
+        ASSERT_EQ(::chmod(path.c_str(), mode), 0);
+        ASSERT_TRUE(reg->save(path.c_str()));
+        struct stat st;
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode);
+    }
 }
 
 TEST_F(Registry, SectionPrefixNamesTheLoadedSections) {

@@ -39,7 +39,7 @@ TEST_F(Statistics, ListsComeFromTheStatisticsPoolWithTheirEntries) {
     EXPECT_EQ(e->getKind(), zuFieldKind::Compound);
     ASSERT_EQ(e->getSubFields().size(), 5u);
     EXPECT_EQ(e->getSubFields()[2]->getName(), zuStringRef("accumulates"));
-    EXPECT_EQ(e->valueToString(&list->get(2)).substr(0, 3), "2; ");
+    EXPECT_EQ(e->valueToString(&list->get(2)).substr(0, 4), "{2; ");
 }
 
 TEST_F(Statistics, GroupsAreRegisteredLookedUpAndReleased) {

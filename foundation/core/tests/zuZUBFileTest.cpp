@@ -1,17 +1,21 @@
 #include "foundation/core/zuZUBFile.h"
 #include "foundation/core/tests/fixtures/zuZUBTestClasses.h"
+#include "foundation/core/zuBitMask.h"
 #include "foundation/core/zuReport.h"
 #include "foundation/core/zuResource.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -914,6 +918,435 @@ TEST_F(ZUBFile, ReadingAMissingFileOrAFolderFails) {
         << allReports();
     EXPECT_FALSE(in->read(_dir.c_str()));
     EXPECT_TRUE(reported(zuReportLevel::Error, ": cannot open: not a regular file")) << allReports();
+}
+
+// Files made byte by byte, for shapes the writer never makes. Sections are filled by the test;
+// bytes() puts the header and the section headers around them.
+struct CraftedFile {
+    using Bytes = std::vector<uint8_t>;
+    std::vector<std::string> strings;
+    std::map<std::string, uint32_t> stringIndex;
+    Bytes clas, deps, otab, xref, dirs, data;
+
+    uint32_t str(const std::string& s) {
+        auto [it, added] = stringIndex.emplace(s, static_cast<uint32_t>(strings.size()));
+        if (added) strings.push_back(s);
+        return it->second;
+    }
+    static void u8(Bytes& b, uint8_t v) { b.push_back(v); }
+    static void u32(Bytes& b, uint32_t v) {
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    }
+    static void u64(Bytes& b, uint64_t v) {
+        for (int i = 0; i < 8; ++i) b.push_back(uint8_t(v >> (8 * i)));
+    }
+    // One class record of named fields whose types the caller writes: the field's name goes first.
+    void field(const std::string& name) { u32(clas, str(name)); }
+    // The file's own directory, holding the given roots, and no entries.
+    void ownDirectory(const std::vector<uint32_t>& roots) {
+        u32(dirs, 1);
+        u32(dirs, 0);
+        u32(dirs, 0xFFFFFFFFu);
+        u32(dirs, static_cast<uint32_t>(roots.size()));
+        for (uint32_t r : roots) u32(dirs, r);
+        u32(dirs, 0);
+    }
+    // n objects, all of class 0, with records of no bytes.
+    void emptyObjects(uint32_t n) {
+        u32(otab, n);
+        for (uint32_t i = 0; i < n; ++i) u32(otab, 0);
+        for (uint32_t i = 0; i < n; ++i) u64(data, 0);
+    }
+    Bytes bytes() const {
+        Bytes strg;
+        u32(strg, static_cast<uint32_t>(strings.size()));
+        for (const std::string& s : strings) {
+            u32(strg, static_cast<uint32_t>(s.size()));
+            strg.insert(strg.end(), s.begin(), s.end());
+        }
+        const char* tags[7] = {"STRG", "CLAS", "DEPS", "OTAB", "XREF", "DIRS", "DATA"};
+        const Bytes* sections[7] = {&strg, &clas, &deps, &otab, &xref, &dirs, &data};
+        Bytes out = {0x89, 'Z', 'U', 'B', 0x0D, 0x0A, 0x1A, 0x0A};
+        u32(out, 1);
+        u32(out, 7);
+        u64(out, 0);
+        for (int i = 0; i < 7; ++i) {
+            out.insert(out.end(), tags[i], tags[i] + 4);
+            u32(out, 0);
+            u64(out, sections[i]->size());
+            out.insert(out.end(), sections[i]->begin(), sections[i]->end());
+        }
+        put64(out, 16, out.size());
+        return out;
+    }
+};
+
+constexpr uint8_t kKindInt = uint8_t(zuFieldKind::Int);
+constexpr uint8_t kKindRef = uint8_t(zuFieldKind::ObjectRef);
+constexpr uint8_t kKindArray = uint8_t(zuFieldKind::FixedArray);
+constexpr uint8_t kKindList = uint8_t(zuFieldKind::DataArray);
+constexpr uint8_t kKindCompound = uint8_t(zuFieldKind::Compound);
+
+// Types that hold no bytes, or hold nothing many times over, cost no more work than the bytes the
+// file has. Before, these took from minutes to forever to read.
+TEST_F(ZUBFile, ReadingTimeFollowsTheFileSizeHoweverTheTypesNest) {
+    using C = CraftedFile;
+    struct Case {
+        const char* what;
+        std::function<void(C&)> make;
+        bool reads;
+        const char* report;
+    };
+    const Case cases[] = {
+        {"arrays of 2^32-1 elements nested around an empty array of lists",
+         [](C& f) {
+             C::u32(f.clas, 1);
+             C::u32(f.clas, f.str("zuNamedObject"));
+             C::u32(f.clas, 1);
+             f.field("_extra");
+             for (int i = 0; i < 5; ++i) {
+                 C::u8(f.clas, kKindArray);
+                 C::u32(f.clas, 0xFFFFFFFFu);
+             }
+             C::u8(f.clas, kKindArray);
+             C::u32(f.clas, 0);
+             C::u8(f.clas, kKindList);
+             C::u8(f.clas, kKindInt);
+             f.emptyObjects(1);
+         },
+         true, "unknown field zuNamedObject::_extra is skipped"},
+        {"many fields of empty compounds, for many objects",
+         [](C& f) {
+             const uint32_t fields = 20000;
+             C::u32(f.clas, 1);
+             C::u32(f.clas, f.str("zuNamedObject"));
+             C::u32(f.clas, fields);
+             for (uint32_t i = 0; i < fields; ++i) {
+                 f.field("f" + std::to_string(i));
+                 C::u8(f.clas, kKindCompound);
+                 C::u32(f.clas, 0);
+             }
+             f.emptyObjects(20000);
+         },
+         true, "unknown field zuNamedObject::f19999 is skipped"},
+        {"a list among many empty sub-fields, for many objects",
+         [](C& f) {
+             const uint32_t subs = 5000, objects = 20000;
+             C::u32(f.clas, 1);
+             C::u32(f.clas, f.str("zuNamedObject"));
+             C::u32(f.clas, 1);
+             f.field("_extra");
+             C::u8(f.clas, kKindCompound);
+             C::u32(f.clas, subs + 1);
+             for (uint32_t i = 0; i < subs; ++i) {
+                 C::u32(f.clas, f.str("s" + std::to_string(i)));
+                 C::u8(f.clas, kKindCompound);
+                 C::u32(f.clas, 0);
+             }
+             C::u32(f.clas, f.str("list"));
+             C::u8(f.clas, kKindList);
+             C::u8(f.clas, kKindInt);
+             C::u32(f.otab, objects);
+             for (uint32_t i = 0; i < objects; ++i) C::u32(f.otab, 0);
+             for (uint32_t i = 0; i < objects; ++i) {
+                 C::u64(f.data, 4);
+                 C::u32(f.data, 0); // an empty list
+             }
+         },
+         true, "unknown field zuNamedObject::_extra is skipped"},
+        {"a compound that names a sub-field twice",
+         [](C& f) {
+             C::u32(f.clas, 1);
+             C::u32(f.clas, f.str("zuNamedObject"));
+             C::u32(f.clas, 1);
+             f.field("_extra");
+             C::u8(f.clas, kKindCompound);
+             C::u32(f.clas, 2);
+             for (int i = 0; i < 2; ++i) {
+                 C::u32(f.clas, f.str("twice"));
+                 C::u8(f.clas, kKindInt);
+             }
+             f.emptyObjects(1);
+         },
+         false, "CLAS: a compound lists sub-field twice twice"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        _reports.clear();
+        C f;
+        c.make(f);
+        C::u32(f.deps, 0);
+        C::u32(f.xref, 0);
+        f.ownDirectory({1});
+        std::vector<uint8_t> b = f.bytes();
+        zuSmartPointer<zuZUBFile> in = zuCreate<zuZUBFile>();
+        auto start = std::chrono::steady_clock::now();
+        bool ok = in->readFromMemory(b.data(), b.size(), "crafted.zub");
+        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        EXPECT_EQ(ok, c.reads) << allReports();
+        EXPECT_TRUE(reported(c.reads ? zuReportLevel::Warning : zuReportLevel::Error, c.report))
+            << allReports();
+        EXPECT_LT(seconds, 2.0) << "a file of " << b.size() << " bytes";
+        if (ok) {
+            ASSERT_GE(in->getObjectCount(), 1u);
+            EXPECT_NE(zuCast<zuNamedObject>(in->getObject(0)), nullptr);
+        }
+    }
+}
+
+// A chain of files each naming the next one several times, or two files that share a third:
+// every dependency file is read once and its objects are shared.
+TEST_F(ZUBFile, EachDependencyFileIsReadOnceAndShared) {
+    const int levels = 12;
+    for (int i = 0; i <= levels; ++i) {
+        CraftedFile f;
+        CraftedFile::u32(f.clas, 0);
+        if (i < levels) {
+            uint32_t next = f.str("L" + std::to_string(i + 1) + ".zub");
+            CraftedFile::u32(f.deps, 6);
+            for (int k = 0; k < 6; ++k) {
+                CraftedFile::u8(f.deps, 1);
+                CraftedFile::u32(f.deps, next);
+                CraftedFile::u32(f.deps, 0);
+            }
+        } else {
+            CraftedFile::u32(f.deps, 0);
+        }
+        CraftedFile::u32(f.otab, 0);
+        CraftedFile::u32(f.xref, 0);
+        f.ownDirectory({});
+        writeBytes(path("L" + std::to_string(i) + ".zub"), f.bytes());
+    }
+    zuSmartPointer<zuZUBFile> in = zuCreate<zuZUBFile>();
+    int64_t before = zuZUBFile::getClassMeta()->getInstanceCount();
+    ASSERT_TRUE(in->read(path("L0.zub").c_str())) << allReports();
+    EXPECT_EQ(zuZUBFile::getClassMeta()->getInstanceCount() - before, levels) << "one per dependency file";
+    zuDirectory* d = in;
+    for (int i = 1; i <= levels; ++i) {
+        ASSERT_EQ(d->getExternalDependencyCount(), 1u) << "level " << i;
+        d = d->getExternalDependency(0);
+        EXPECT_EQ(zuCast<zuZUBFile>(d)->getFileName(), path("L" + std::to_string(i) + ".zub"));
+    }
+    in = nullptr;
+
+    // A diamond: top depends on left and right, which both depend on base.
+    zuSmartPointer<zuTestNode> shared = makeNode("shared", 1);
+    zuSmartPointer<zuZUBFile> base = zuCreate<zuZUBFile>();
+    base->setDirectoryName("base.zub");
+    base->appendObject(shared);
+    ASSERT_EQ(base->write(path("base.zub").c_str()), 1);
+    zuSmartPointer<zuTestNode> top = makeNode("top", 0);
+    zuSmartPointer<zuZUBFile> master = zuCreate<zuZUBFile>();
+    for (const char* side : {"left.zub", "right.zub"}) {
+        zuSmartPointer<zuTestNode> n = makeNode(side, 2);
+        n->setNext(shared);
+        zuSmartPointer<zuZUBFile> sideFile = zuCreate<zuZUBFile>();
+        sideFile->setDirectoryName(side);
+        sideFile->addExternalDependency(base);
+        sideFile->appendObject(n);
+        ASSERT_EQ(sideFile->write(path(side).c_str()), 1);
+        master->addExternalDependency(sideFile);
+        top->addChild(n);
+    }
+    master->appendObject(top);
+    ASSERT_EQ(master->write(path("top.zub").c_str()), 1);
+    zuSmartPointer<zuZUBFile> back = zuCreate<zuZUBFile>();
+    ASSERT_TRUE(back->read(path("top.zub").c_str())) << allReports();
+    auto* t = zuCast<zuTestNode>(back->getObject(0));
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->children()->getCount(), 2u);
+    auto* left = zuCast<zuTestNode>(t->children()->get(0));
+    auto* right = zuCast<zuTestNode>(t->children()->get(1));
+    ASSERT_TRUE(left && right && left->next());
+    EXPECT_EQ(left->next()->getName(), std::string("shared"));
+    EXPECT_EQ(left->next(), right->next()) << "the base is read once and shared";
+}
+
+TEST_F(ZUBFile, OneReadLoadsABoundedNumberOfDependencyFiles) {
+    const int files = 260;
+    zuSmartPointer<zuZUBFile> empty = zuCreate<zuZUBFile>();
+    CraftedFile master;
+    CraftedFile::u32(master.clas, 0);
+    CraftedFile::u32(master.deps, files);
+    for (int i = 0; i < files; ++i) {
+        std::string name = "dep" + std::to_string(i) + ".zub";
+        ASSERT_EQ(empty->write(path(name).c_str()), 1);
+        CraftedFile::u8(master.deps, 1);
+        CraftedFile::u32(master.deps, master.str(name));
+        CraftedFile::u32(master.deps, 0);
+    }
+    CraftedFile::u32(master.otab, 0);
+    CraftedFile::u32(master.xref, 0);
+    master.ownDirectory({});
+    writeBytes(path("master.zub"), master.bytes());
+    _reports.clear();
+    zuSmartPointer<zuZUBFile> in = zuCreate<zuZUBFile>();
+    ASSERT_TRUE(in->read(path("master.zub").c_str())) << allReports();
+    ASSERT_EQ(in->getExternalDependencyCount(), uint32_t(files));
+    int loaded = 0;
+    for (uint32_t k = 0; k < in->getExternalDependencyCount(); ++k)
+        loaded += zuCast<zuZUBFile>(in->getExternalDependency(k))->hasObjectTable();
+    EXPECT_EQ(loaded, 256);
+    EXPECT_EQ(count(zuReportLevel::Warning), 1) << allReports();
+    EXPECT_TRUE(reported(zuReportLevel::Warning,
+                         "more than 256 dependency files in one read; dep256.zub and those after it are not "
+                         "read"))
+        << allReports();
+}
+
+// A counting list never gives way to one that does not count (its objects would be released while
+// still held); a list created with its owner only ever takes a list of its own class.
+TEST_F(ZUBFile, AListNeverChangesHowItOwnsItsObjects) {
+    struct Case {
+        const char* field;
+        const char* fileClass;
+        bool taken; // the field holds the file's list after reading
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"_ownList", "zuObjectList", true, ""},
+        {"_ownList", "zuNonRefCountedObjectList", false,
+         "a zuNonRefCountedObjectList where _ownList holds a zuObjectList created with its owner; it keeps "
+         "that "
+         "one"},
+        {"_ownList", "zuIntListList", false,
+         "a zuIntListList where _ownList holds a zuObjectList created with its owner; it keeps that one"},
+        {"_anyList", "zuIntListList", true, ""},
+        {"_anyList", "zuNonRefCountedObjectList", false,
+         "a zuNonRefCountedObjectList, which does not count its objects, where _anyList holds a counting "
+         "zuObjectList; the reference is left empty"},
+        {"_anyList", "zuTestNodeWeakList", false,
+         "a zuTestNodeWeakList, which does not count its objects, where _anyList holds a counting "
+         "zuObjectList; the reference is left empty"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " given a " + c.fileClass);
+        _reports.clear();
+        // Object 0 is the list, object 1 the holder whose field names it.
+        CraftedFile f;
+        using C = CraftedFile;
+        C::u32(f.clas, 2);
+        C::u32(f.clas, f.str(c.fileClass));
+        C::u32(f.clas, 0);
+        C::u32(f.clas, f.str("zuTestListHolder"));
+        C::u32(f.clas, 1);
+        f.field(c.field);
+        C::u8(f.clas, kKindRef);
+        C::u32(f.deps, 0);
+        C::u32(f.otab, 2);
+        C::u32(f.otab, 0);
+        C::u32(f.otab, 1);
+        C::u32(f.xref, 0);
+        f.ownDirectory({2});
+        C::u64(f.data, 0);
+        C::u64(f.data, 4);
+        C::u32(f.data, 1);
+        std::vector<uint8_t> b = f.bytes();
+        zuSmartPointer<zuZUBFile> in = zuCreate<zuZUBFile>();
+        ASSERT_TRUE(in->readFromMemory(b.data(), b.size(), "lists.zub")) << allReports();
+        auto* holder = zuCast<zuTestListHolder>(in->getObject(0));
+        ASSERT_NE(holder, nullptr);
+        zuObjectList* held = std::strcmp(c.field, "_ownList") == 0 ? holder->ownList() : holder->anyList();
+        zuObject* fromFile = in->getObjectTable()[0].get();
+        if (c.taken) {
+            EXPECT_EQ(held, fromFile);
+            EXPECT_EQ(count(zuReportLevel::Warning), 0) << allReports();
+        } else {
+            EXPECT_NE(held, fromFile);
+            EXPECT_TRUE(reported(zuReportLevel::Warning, c.warning)) << allReports();
+        }
+        EXPECT_NE(holder->ownList(), nullptr);
+        EXPECT_EQ(holder->ownList()->getMeta(), zuObjectList::getClassMeta());
+        // What the holder keeps counts what it holds.
+        if (held) {
+            int64_t live = zuTestNode::getClassMeta()->getInstanceCount();
+            held->append(makeNode("kept", 1));
+            EXPECT_EQ(zuTestNode::getClassMeta()->getInstanceCount(), live + 1);
+            EXPECT_EQ(zuCast<zuTestNode>(held->get(0))->value(), 1);
+        }
+    }
+}
+
+TEST_F(ZUBFile, RewritingAFileKeepsItsPermissions) {
+    zuSmartPointer<zuZUBFile> out = zuCreate<zuZUBFile>();
+    out->appendObject(makeNode("n", 1));
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ASSERT_EQ(out->write(path("mode.zub").c_str()), 1);
+    struct stat st;
+    ASSERT_EQ(::stat(path("mode.zub").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0666 & ~mask) << "a new file gets the usual permissions";
+    for (mode_t mode : {0600, 0640, 0604}) {
+        ASSERT_EQ(::chmod(path("mode.zub").c_str(), mode), 0);
+        ASSERT_EQ(out->write(path("mode.zub").c_str()), 1);
+        ASSERT_EQ(::stat(path("mode.zub").c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, mode);
+    }
+}
+
+// Only regular files are opened, so that a FIFO never blocks a read; a file that cannot be opened
+// fails like a broken one: its content goes, the dependencies handed in stay.
+TEST_F(ZUBFile, WhatIsNotARegularFileIsNotOpened) {
+    ASSERT_EQ(::mkfifo(path("pipe.zub").c_str(), 0644), 0);
+    fs::create_directory(path("folder.zub"));
+    struct Case {
+        const char* name;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"none.zub", "none.zub: cannot open: No such file or directory"},
+        {"folder.zub", "folder.zub: cannot open: not a regular file"},
+        {"pipe.zub", "pipe.zub: cannot open: not a regular file"},
+    };
+    zuSmartPointer<zuZUBFile> dep = zuCreate<zuZUBFile>();
+    dep->setDirectoryName("dep.zub");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        _reports.clear();
+        zuSmartPointer<zuZUBFile> in = zuCreate<zuZUBFile>();
+        in->addExternalDependency(dep);
+        in->appendObject(makeNode("earlier", 1));
+        EXPECT_FALSE(in->read(path(c.name).c_str()));
+        EXPECT_TRUE(reported(zuReportLevel::Error, c.error)) << allReports();
+        EXPECT_EQ(in->getObjectCount(), 0u);
+        ASSERT_EQ(in->getExternalDependencyCount(), 1u);
+        EXPECT_EQ(in->getExternalDependency(0), dep.get());
+    }
+
+    // A dependency name that leads to a FIFO.
+    _reports.clear();
+    CraftedFile f;
+    CraftedFile::u32(f.clas, 0);
+    CraftedFile::u32(f.deps, 1);
+    CraftedFile::u8(f.deps, 1);
+    CraftedFile::u32(f.deps, f.str("pipe.zub"));
+    CraftedFile::u32(f.deps, 0);
+    CraftedFile::u32(f.otab, 0);
+    CraftedFile::u32(f.xref, 0);
+    f.ownDirectory({});
+    writeBytes(path("master.zub"), f.bytes());
+    zuSmartPointer<zuZUBFile> in = zuCreate<zuZUBFile>();
+    EXPECT_TRUE(in->read(path("master.zub").c_str())) << allReports();
+    EXPECT_TRUE(reported(zuReportLevel::Error, "pipe.zub: cannot open: not a regular file")) << allReports();
+    EXPECT_TRUE(reported(zuReportLevel::Warning, "external dependency pipe.zub is not available"))
+        << allReports();
+}
+
+// A mask's words come from the file: a size the words cannot back is cut down, not allocated.
+TEST_F(ZUBFile, AMaskReadFromAFileHoldsOnlyTheWordsTheFileGives) {
+    zuSmartPointer<zuBitMask> m = zuCreate<zuBitMask>();
+    ASSERT_TRUE(zuBitMask::getk_bitCount()->setByString(m, "4026531840"));
+    zuSmartPointer<zuZUBFile> out = zuCreate<zuZUBFile>();
+    out->appendObject(m);
+    zuSmartPointer<zuZUBFile> in = writeAndRead(out, "mask.zub");
+    auto* back = zuCast<zuBitMask>(in->getObject(0));
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back->getBitCount(), 0u);
+    EXPECT_EQ(back->getWordCount(), 0u);
+    EXPECT_TRUE(reported(zuReportLevel::Warning, "a bit mask of 4026531840 bits holds only 0 words"))
+        << allReports();
+    EXPECT_TRUE(back->set(100));
+    EXPECT_EQ(back->getBitCount(), 101u);
 }
 
 } // namespace
