@@ -5,6 +5,8 @@
 #include "foundation/core/zuMemoryPool.h"
 #include "foundation/core/zuReflect.h"
 
+#include "bench/zuBenchRatioReporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -149,25 +151,7 @@ static void BM_UnorderedMapByName(benchmark::State& state) {
 BENCHMARK(BM_UnorderedMapByName);
 
 namespace {
-// Keeps the time per iteration of every benchmark run, for the ratios.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        // With repetitions, the median stands for the benchmark.
-        for (const Run& r : runs) {
-            std::string name = r.run_name.str();
-            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median") {
-                times[name] = r.GetAdjustedRealTime();
-                medians.insert(name);
-            } else if (r.run_type == Run::RT_Iteration && !medians.count(name)) {
-                times[name] = r.GetAdjustedRealTime();
-            }
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    std::set<std::string> medians;
-};
+using RatioReporter = zuBenchRatioReporter;
 
 void printRatio(const RatioReporter& rep, const char* label, const char* ours, const char* peer,
                 const char* goal) {

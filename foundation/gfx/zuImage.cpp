@@ -376,7 +376,7 @@ void zuImage::flipVertically() {
 // ---------------------------------------------------------------------------------------------
 // Files
 
-bool zuImage::load(const char* fileName) {
+bool zuImage::loadFile(const char* fileName, bool (zuImage::*decode)(const void*, size_t, const char*)) {
     if (!fileName) return false;
     Bytes bytes;
     std::string reason;
@@ -384,12 +384,19 @@ bool zuImage::load(const char* fileName) {
         reportRead(fileName, reason.c_str());
         return false;
     }
-    bool ok = bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0
-                  ? loadPngFromMemory(bytes.data(), bytes.size(), fileName)
-                  : loadTgaFromMemory(bytes.data(), bytes.size(), fileName);
-    if (ok) setFileName(fileName);
-    return ok;
+    if (!decode) {
+        // By content, not by name: a PNG starts with its signature, anything else is read as TGA.
+        decode = bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0 ? &zuImage::loadPngFromMemory
+                                                                           : &zuImage::loadTgaFromMemory;
+    }
+    if (!(this->*decode)(bytes.data(), bytes.size(), fileName)) return false;
+    setFileName(fileName);
+    return true;
 }
+
+bool zuImage::load(const char* fileName) { return loadFile(fileName, nullptr); }
+bool zuImage::loadPng(const char* fileName) { return loadFile(fileName, &zuImage::loadPngFromMemory); }
+bool zuImage::loadTga(const char* fileName) { return loadFile(fileName, &zuImage::loadTgaFromMemory); }
 
 bool zuImage::save(const char* fileName) const {
     if (!fileName) return false;
@@ -397,32 +404,6 @@ bool zuImage::save(const char* fileName) const {
     if (endsWithNoCase(fileName, ".tga")) return saveTga(fileName);
     reportWrite(fileName, "the name ends neither in .png nor in .tga");
     return false;
-}
-
-bool zuImage::loadPng(const char* fileName) {
-    if (!fileName) return false;
-    Bytes bytes;
-    std::string reason;
-    if (!readWholeFile(fileName, bytes, reason)) {
-        reportRead(fileName, reason.c_str());
-        return false;
-    }
-    if (!loadPngFromMemory(bytes.data(), bytes.size(), fileName)) return false;
-    setFileName(fileName);
-    return true;
-}
-
-bool zuImage::loadTga(const char* fileName) {
-    if (!fileName) return false;
-    Bytes bytes;
-    std::string reason;
-    if (!readWholeFile(fileName, bytes, reason)) {
-        reportRead(fileName, reason.c_str());
-        return false;
-    }
-    if (!loadTgaFromMemory(bytes.data(), bytes.size(), fileName)) return false;
-    setFileName(fileName);
-    return true;
 }
 
 bool zuImage::loadPngFromMemory(const void* data, size_t size, const char* name) {

@@ -113,6 +113,8 @@ public:
     void userCopyShallow(const zuObject* from) override;
 
 private:
+    // Reads the whole file and decodes it with `decode` (by content when null).
+    bool loadFile(const char* fileName, bool (zuImage::*decode)(const void*, size_t, const char*));
     zuImageData* pixels() const;
     zuUnsignedIntList* palette() const;
     // Takes over `data` (exactly getDataSize() bytes for the new size) as the image's pixels.

@@ -7,6 +7,8 @@
 
 #include "foundation/attrs/zuFogAttr.h"
 
+#include "foundation/core/tests/fixtures/zuReportCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,16 +18,7 @@ namespace {
 
 class Graph : public ::testing::Test {
 protected:
-    void SetUp() override {
-        zuSg_arkRegister();
-        _previous =
-            zuSetReportSink([this](zuReportLevel, const std::string& text) { _reports.push_back(text); });
-        zuSetReportEcho(false);
-    }
-    void TearDown() override {
-        zuSetReportEcho(true);
-        zuSetReportSink(_previous);
-    }
+    void SetUp() override { zuSg_arkRegister(); }
     template <class T> zuSmartPointer<T> make(const char* name) {
         zuSmartPointer<T> n = zuCreate<T>(zuGetMemoryPool("Node"));
         n->setName(name);
@@ -41,8 +34,8 @@ protected:
         for (int i = 0; i < n->getParentCount(); ++i) v.push_back(n->getParent(i));
         return v;
     }
-    std::vector<std::string> _reports;
-    zuReportSink _previous;
+    zuReportCapture _capture;
+    const std::vector<std::string>& _reports = _capture.texts();
 };
 
 TEST_F(Graph, ChildrenKeepTheirOrderAndKnowTheirParents) {

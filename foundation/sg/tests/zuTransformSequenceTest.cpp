@@ -3,6 +3,8 @@
 #include "foundation/sg/zuIterateGraph.h"
 #include "foundation/sg/zuSg.h"
 
+#include "foundation/core/tests/fixtures/zuReportCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -16,16 +18,7 @@ constexpr float kPi = 3.14159265358979f;
 
 class Sequence : public ::testing::Test {
 protected:
-    void SetUp() override {
-        zuSg_arkRegister();
-        _previous =
-            zuSetReportSink([this](zuReportLevel, const std::string& text) { _reports.push_back(text); });
-        zuSetReportEcho(false);
-    }
-    void TearDown() override {
-        zuSetReportEcho(true);
-        zuSetReportSink(_previous);
-    }
+    void SetUp() override { zuSg_arkRegister(); }
     static zuSmartPointer<zuTransformSequence1_5> make() {
         zuSmartPointer<zuTransformSequence> s =
             zuCreate<zuTransformSequence>(zuGetMemoryPool("AnimationData"));
@@ -42,8 +35,8 @@ protected:
         EXPECT_TRUE(s->evaluate(t, m));
         return m.transformPoint(p);
     }
-    std::vector<std::string> _reports;
-    zuReportSink _previous;
+    zuReportCapture _capture;
+    const std::vector<std::string>& _reports = _capture.texts();
 };
 
 TEST_F(Sequence, NewSequencesAreOfTheNewerKind) {
