@@ -61,6 +61,11 @@ public:
     // shallowly.
     virtual zuObject* createCopy(zuMemoryPool* pool = nullptr) const;
     virtual zuMetaObject* getMeta() const;
+    // Asked by the scene-file reader of every object it read, after all fields of the file are in
+    // and before any read hook runs. An object whose fields contradict each other (a count its data
+    // does not hold, an index past what it indexes) answers false with a short reason, and the
+    // reader refuses the whole file: hooks and drawing may then trust what a file gave.
+    virtual bool checkRead(const char** /*reason*/) const { return true; }
 
     static zuMetaObject* getClassMeta();
     static void arkRegister();

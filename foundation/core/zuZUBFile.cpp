@@ -1796,7 +1796,16 @@ bool zuZUBReader::data() {
     }
     _end = dataEnd;
     _inObject = false;
-    return endSection(kData);
+    if (!endSection(kData)) return false;
+    for (size_t i = 0; i < n; ++i) {
+        const char* reason = "its fields do not agree";
+        if (objects[i] && !objects[i]->checkRead(&reason)) {
+            _inObject = true;
+            _currentObject = static_cast<uint32_t>(i);
+            return fail("%s %s", objects[i]->getMeta()->getName().text(), reason);
+        }
+    }
+    return true;
 }
 
 void zuZUBReader::finish() {

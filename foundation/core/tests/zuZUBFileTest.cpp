@@ -398,6 +398,24 @@ TEST_F(ZUBFile, HooksRunAroundWritingAndAfterEveryObjectIsRead) {
     EXPECT_EQ(zuCast<zuTestNode>(r->children()->get(0))->parent(), r);
 }
 
+TEST_F(ZUBFile, AnObjectThatFailsItsCheckRefusesTheWholeFileBeforeAnyHook) {
+    zuSmartPointer<zuTestNode> root = makeNode("root", 1);
+    root->addChild(makeNode("bad", zuTestNode::kRefusedValue));
+    zuSmartPointer<zuZUBFile> out = zuCreate<zuZUBFile>();
+    out->appendObject(root);
+    ASSERT_EQ(out->write(path("refused.zub").c_str()), 1);
+    zuTestNode::hookLog().clear();
+    zuTestNode::logHooks() = true;
+    zuSmartPointer<zuZUBFile> in = zuCreate<zuZUBFile>();
+    EXPECT_FALSE(in->read(path("refused.zub").c_str()));
+    zuTestNode::logHooks() = false;
+    EXPECT_TRUE(zuTestNode::hookLog().empty());
+    EXPECT_EQ(in->getObjectCount(), 0u);
+    EXPECT_EQ(count(zuReportLevel::Error), 1) << allReports();
+    EXPECT_TRUE(reported(zuReportLevel::Error, "refused.zub")) << allReports();
+    EXPECT_TRUE(reported(zuReportLevel::Error, "zuTestNode holds the refused test value")) << allReports();
+}
+
 TEST_F(ZUBFile, BackReferencesOutsideTheFileAreWrittenAsNone) {
     zuSmartPointer<zuTestNode> parent = makeNode("parent", 1);
     zuSmartPointer<zuTestNode> child = makeNode("child", 2);
