@@ -1,0 +1,429 @@
+// The exporter on scenes made in memory: the shapes a model file can take, including the ones no
+// well-behaved file has (cycles, absurd depth, numbers that are not numbers).
+#include "tools/zuexport/zuSceneExporter.h"
+#include "foundation/core/tests/fixtures/zuReportCapture.h"
+#include "foundation/sg/zuHashedUserInfo.h"
+#include "foundation/sg/zuTransformSequence.h"
+#include "scenesmith/scenesmithLibrary.h"
+#include "tools/zuexport/tests/fixtures/zuExportFixture.h"
+#include "tools/zuexport/zuModelReader.h"
+
+#include <assimp/scene.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace {
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+aiMatrix4x4 translation(float x, float y, float z) {
+    aiMatrix4x4 m;
+    aiMatrix4x4::Translation(aiVector3D(x, y, z), m);
+    return m;
+}
+
+aiNode* node(const char* name, std::vector<aiNode*> children = {}, const aiMatrix4x4& m = aiMatrix4x4()) {
+    auto* n = new aiNode(name);
+    n->mTransformation = m;
+    if (!children.empty()) n->addChildren(static_cast<unsigned>(children.size()), children.data());
+    return n;
+}
+
+// Exports a scene made in memory and validates it, capturing every report.
+class SceneExporterTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scenesmith_arkRegister();
+        scene = std::make_unique<aiScene>();
+    }
+    zuNode* exportScene() {
+        std::FILE* sink = std::tmpfile();
+        {
+            zuExportProgress progress(sink, false, zuExportOptions::Verbosity::Quiet);
+            zuReportCapture capture;
+            root = zuCreate<zuImpSceneGraphBuilder>();
+            zuSceneExporter exporter(*scene, options, progress, "model.gltf", "out.zub");
+            exporter.build(root);
+            root->validate();
+            counts = exporter.getCounts();
+            reports = capture.reports();
+        }
+        if (sink) std::fclose(sink);
+        return root->getSceneInfo() ? root->getSceneInfo()->getSceneGraph() : nullptr;
+    }
+    bool reported(const std::string& text) const {
+        for (const std::string& r : reports)
+            if (r == text) return true;
+        return false;
+    }
+    zuTransform* transformOf(zuNode* graph, const char* name) {
+        return zuFindNodeOf<zuTransform>(graph, name);
+    }
+
+    std::unique_ptr<aiScene> scene;
+    zuExportOptions options;
+    zuExportCounts counts;
+    std::vector<std::string> reports;
+    zuSmartPointer<zuImpSceneGraphBuilder> root;
+};
+
+TEST_F(SceneExporterTest, NodesBecomeGroupsAndEmptiesUnderTheSceneWithTheirNames) {
+    // The root only holds the others: its children are the scene's top-level nodes.
+    scene->mRootNode =
+        node("model", {node("Car", {node("Wheel", {node("Hub")}), node("Seat", {}, translation(0, 1, 0))}),
+                       node("Spawn")});
+    zuNode* graph = exportScene();
+    ASSERT_TRUE(graph);
+    EXPECT_STREQ(graph->getName(), "model");
+    EXPECT_EQ(zuChildNames(graph), (std::vector<std::string>{"Car", "Spawn"}));
+    zuNode* car = zuFindNode(graph, "Car");
+    EXPECT_TRUE(car->isOfExactType(zuGroup::getClassMeta())) << "no transform of its own";
+    EXPECT_EQ(zuChildNames(car), (std::vector<std::string>{"Wheel", "Seat"}));
+    // Empty objects keep their place, even at the origin.
+    EXPECT_TRUE(transformOf(graph, "Spawn"));
+    EXPECT_TRUE(transformOf(graph, "Hub"));
+    EXPECT_EQ(transformOf(graph, "Seat")->getMatrix().getTranslation(), zuVec3f(0, 1, 0));
+    EXPECT_EQ(counts.nodes, 5u);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(SceneExporterTest, ARootThatPlacesItsChildrenIsKept) {
+    // A Z-up file turned to Y-up by a rotation on its root.
+    aiMatrix4x4 turn;
+    aiMatrix4x4::RotationX(-1.5707964f, turn);
+    scene->mRootNode = node("Scene", {node("Tower", {}, translation(0, 0, 5))}, turn);
+    zuNode* graph = exportScene();
+    ASSERT_TRUE(graph);
+    zuTransform* sceneNode = transformOf(graph, "Scene");
+    ASSERT_TRUE(sceneNode);
+    EXPECT_EQ(zuChildNames(sceneNode), std::vector<std::string>{"Tower"});
+    // Up along the tower's z lands on y.
+    zuVec3f up = sceneNode->getMatrix().transformVector(zuVec3f(0, 0, 1));
+    EXPECT_NEAR(up.y, 1, 1e-6);
+}
+
+TEST_F(SceneExporterTest, TransformsKeepSmallOffsetsAndScaleWithTheModel) {
+    struct Case {
+        aiMatrix4x4 matrix;
+        float scale;
+        bool transform;
+        zuVec3f translation;
+    } cases[] = {
+        {aiMatrix4x4(), 1, false, zuVec3f()},
+        {translation(0, 0.004f, 0), 1, true, zuVec3f(0, 0.004f, 0)}, // a part 4 mm up stays there
+        {translation(1, 2, 3), 2, true, zuVec3f(2, 4, 6)},
+        {translation(1, 2, 3), 0.01f, true, zuVec3f(0.01f, 0.02f, 0.03f)},
+    };
+    for (const Case& c : cases) {
+        scene = std::make_unique<aiScene>();
+        options.scale = c.scale;
+        scene->mRootNode = node("model", {node("Part", {node("Child")}, c.matrix)});
+        zuNode* graph = exportScene();
+        ASSERT_TRUE(graph);
+        zuTransform* t = transformOf(graph, "Part");
+        EXPECT_EQ(t != nullptr, c.transform);
+        if (!t) continue;
+        zuVec3f got = t->getMatrix().getTranslation();
+        EXPECT_NEAR(got.x, c.translation.x, 1e-6);
+        EXPECT_NEAR(got.y, c.translation.y, 1e-6);
+        EXPECT_NEAR(got.z, c.translation.z, 1e-6);
+    }
+}
+
+TEST_F(SceneExporterTest, ATransformThatIsNotANumberIsReportedAndLeftAtTheIdentity) {
+    aiMatrix4x4 bad = translation(1, kNaN, 0);
+    scene->mRootNode = node("model", {node("Broken", {node("Inside")}, bad)});
+    zuNode* graph = exportScene();
+    ASSERT_TRUE(graph);
+    EXPECT_TRUE(
+        reported("warning: node \"Broken\": its transform is not a finite matrix; the identity is used."));
+    EXPECT_FALSE(transformOf(graph, "Broken"));
+    EXPECT_TRUE(zuFindNode(graph, "Inside"));
+}
+
+// An animation of "Arm": translation keys at 0, 1 and 2 s, rotation keys at 0 and 2 s, at 10 ticks a
+// second; a track for a node the model lacks.
+void addWave(aiScene* scene, double ticksPerSecond, aiAnimBehaviour post) {
+    auto* arm = new aiNodeAnim();
+    arm->mNodeName = "Arm";
+    arm->mNumPositionKeys = 3;
+    arm->mPositionKeys = new aiVectorKey[3]{{0, {1, 2, 3}}, {10, {1, 3, 3}}, {20, {1, 2, 3}}};
+    arm->mNumRotationKeys = 2;
+    arm->mRotationKeys =
+        new aiQuatKey[2]{{0, aiQuaternion()}, {20, aiQuaternion(aiVector3D(0, 0, 1), 1.5707964f)}};
+    arm->mPostState = post;
+    auto* ghost = new aiNodeAnim();
+    ghost->mNodeName = "Ghost";
+    ghost->mNumPositionKeys = 1;
+    ghost->mPositionKeys = new aiVectorKey[1]{{0, {0, 0, 0}}};
+    auto* anim = new aiAnimation();
+    anim->mName = "Wave";
+    anim->mTicksPerSecond = ticksPerSecond;
+    anim->mDuration = 20;
+    anim->mNumChannels = 2;
+    anim->mChannels = new aiNodeAnim* [2] { arm, ghost };
+    scene->mNumAnimations = 1;
+    scene->mAnimations = new aiAnimation* [1] { anim };
+}
+
+TEST_F(SceneExporterTest, AnimationTracksBecomeComponentKeysAtEveryTimeOfAnyTrack) {
+    scene->mRootNode = node("model", {node("Arm", {node("Hand")}, translation(1, 2, 3)), node("Still")});
+    addWave(scene.get(), 10, aiAnimBehaviour_CONSTANT);
+    options.scale = 2;
+    zuNode* graph = exportScene();
+    ASSERT_TRUE(graph);
+    zuTransform* arm = transformOf(graph, "Arm");
+    ASSERT_TRUE(arm);
+    EXPECT_TRUE(arm->isFlagSet(zuNode::kDynamic));
+    auto* seq = zuCast<zuTransformSequence>(arm->getTransformSource());
+    ASSERT_TRUE(seq);
+    ASSERT_EQ(seq->getKeyCount(), 3);
+    EXPECT_EQ(seq->getComponentMask(),
+              unsigned(zuTransformSequence::kTranslation | zuTransformSequence::kRotation |
+                       zuTransformSequence::kScale));
+    EXPECT_EQ(seq->getPlayMode(), ZU_SG_PLAY_MODE_CLAMP);
+    const int64_t times[] = {0, 1000000000, 2000000000};
+    const zuVec3f translations[] = {zuVec3f(2, 4, 6), zuVec3f(2, 6, 6), zuVec3f(2, 4, 6)};
+    const float angles[] = {0, 0.78539816f, 1.5707964f}; // the middle key is halfway round
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(seq->getKeyTime(i), times[i]);
+        EXPECT_EQ(seq->getKeyTranslation(i), translations[i]);
+        EXPECT_TRUE(seq->getKeyRotation(i).sameRotation(
+            zuQuaternionf::fromAxisAngle(zuVec3f(0, 0, 1), angles[i]), 1e-5f))
+            << i;
+        zuVec3f s = seq->getKeyScale(i);
+        EXPECT_NEAR(s.x, 1, 1e-6);
+        EXPECT_NEAR(s.z, 1, 1e-6);
+    }
+    // Played back at 1 s the node is where the key says.
+    zuMatrix44f at1;
+    ASSERT_TRUE(seq->evaluate(1000000000, at1));
+    EXPECT_NEAR(at1.getTranslation().y, 6, 1e-5);
+
+    EXPECT_EQ(root->getSceneInfo()->getStartTime(), 0);
+    EXPECT_EQ(root->getSceneInfo()->getEndTime(), 2000000000);
+    EXPECT_FALSE(transformOf(graph, "Still")->getTransformSource());
+    EXPECT_EQ(counts.animatedNodes, 1u);
+    EXPECT_TRUE(
+        reported("warning: animation \"Wave\": the track of node \"Ghost\" names no node; it is left out."));
+}
+
+TEST_F(SceneExporterTest, AnimationPlayModesAndTicksTheFileDoesNotGive) {
+    struct Case {
+        aiAnimBehaviour post;
+        double ticksPerSecond;
+        ZU_SG_PLAY_MODE mode;
+        float endSeconds;
+    } cases[] = {
+        {aiAnimBehaviour_DEFAULT, 10, ZU_SG_PLAY_MODE_REPEAT, 2},
+        {aiAnimBehaviour_REPEAT, 10, ZU_SG_PLAY_MODE_REPEAT, 2},
+        {aiAnimBehaviour_LINEAR, 10, ZU_SG_PLAY_MODE_CLAMP, 2},
+        // No rate in the file: 25 ticks a second.
+        {aiAnimBehaviour_DEFAULT, 0, ZU_SG_PLAY_MODE_REPEAT, 0.8f},
+    };
+    for (const Case& c : cases) {
+        scene = std::make_unique<aiScene>();
+        scene->mRootNode = node("model", {node("Arm", {}, translation(1, 2, 3))});
+        addWave(scene.get(), c.ticksPerSecond, c.post);
+        zuNode* graph = exportScene();
+        auto* seq = zuCast<zuTransformSequence>(transformOf(graph, "Arm")->getTransformSource());
+        ASSERT_TRUE(seq);
+        EXPECT_EQ(seq->getPlayMode(), c.mode);
+        // Key times reach the builders as float seconds.
+        EXPECT_EQ(root->getSceneInfo()->getEndTime(), static_cast<int64_t>(double(c.endSeconds) * 1e9));
+    }
+}
+
+TEST_F(SceneExporterTest, KeysThatAreNotNumbersAreLeftOutAndEveryNodePlaysTheWholeAnimation) {
+    scene->mRootNode = node("model", {node("Arm", {}, translation(1, 2, 3))});
+    addWave(scene.get(), 10, aiAnimBehaviour_DEFAULT);
+    aiNodeAnim* arm = scene->mAnimations[0]->mChannels[0];
+    arm->mPositionKeys[1].mValue.y = kNaN;
+    // The rotation track ends early; the node still holds a key at the animation's end.
+    arm->mRotationKeys[1].mTime = 5;
+    zuNode* graph = exportScene();
+    EXPECT_TRUE(
+        reported("warning: node \"Arm\": 1 animation keys whose time or value is not a finite number are "
+                 "left out."));
+    auto* seq = zuCast<zuTransformSequence>(transformOf(graph, "Arm")->getTransformSource());
+    ASSERT_TRUE(seq);
+    ASSERT_EQ(seq->getKeyCount(), 3); // 0, 0.5 and 2 s
+    EXPECT_EQ(seq->getKeyTime(1), 500000000);
+    EXPECT_EQ(seq->getKeyTime(2), 2000000000);
+    EXPECT_TRUE(seq->getKeyRotation(2).sameRotation(
+        zuQuaternionf::fromAxisAngle(zuVec3f(0, 0, 1), 1.5707964f), 1e-5f));
+}
+
+TEST_F(SceneExporterTest, TheUpAxisComesFromTheOptionElseTheFileElseY) {
+    struct Case {
+        char option;
+        int fileAxis, fileSign; // -1: the file names none
+        zuVec3f up;
+    } cases[] = {
+        {0, -1, 0, zuVec3f(0, 1, 0)},  {0, 2, 1, zuVec3f(0, 0, 1)}, {0, 2, -1, zuVec3f(0, 0, -1)},
+        {'x', 2, 1, zuVec3f(1, 0, 0)}, {0, 7, 1, zuVec3f(0, 1, 0)}, // an axis that is none
+    };
+    for (const Case& c : cases) {
+        scene = std::make_unique<aiScene>();
+        scene->mRootNode = node("model", {node("A")});
+        if (c.fileAxis >= 0) {
+            scene->mMetaData = aiMetadata::Alloc(2);
+            scene->mMetaData->Set(0, "UpAxis", int32_t(c.fileAxis));
+            scene->mMetaData->Set(1, "UpAxisSign", int32_t(c.fileSign));
+        }
+        options.up = c.option;
+        exportScene();
+        EXPECT_EQ(root->getSceneInfo()->getUpVector(), c.up);
+    }
+}
+
+TEST_F(SceneExporterTest, ANodeMetTwiceOrTooDeepIsReportedAndTheRestIsExported) {
+    // "Loop" lists its own parent as a child, as a damaged file might.
+    aiNode* loop = node("Loop");
+    aiNode* holder = node("Holder", {loop});
+    aiNode* shared = node("Shared");
+    scene->mRootNode = node("model", {holder, node("Other")});
+    loop->mChildren = new aiNode* [2] { holder, shared };
+    loop->mNumChildren = 2;
+    zuNode* graph = exportScene();
+    // Give the scene back a tree it can delete.
+    loop->mNumChildren = 1;
+    loop->mChildren[0] = shared;
+    ASSERT_TRUE(graph);
+    EXPECT_TRUE(
+        reported("warning: node \"Holder\" appears twice in the hierarchy; it is left out the second time."));
+    EXPECT_TRUE(zuFindNode(graph, "Shared"));
+    EXPECT_TRUE(zuFindNode(graph, "Other"));
+
+    // A chain deeper than the builders walk.
+    scene = std::make_unique<aiScene>();
+    aiNode* top = node("model");
+    aiNode* at = top;
+    for (int i = 0; i < zuSceneExporter::kMaxDepth + 5; ++i) {
+        aiNode* next = node(("n" + std::to_string(i)).c_str());
+        at->addChildren(1, &next);
+        at = next;
+    }
+    scene->mRootNode = top;
+    graph = exportScene();
+    ASSERT_TRUE(graph);
+    const std::string last = "n" + std::to_string(zuSceneExporter::kMaxDepth - 1);
+    const std::string cut = "n" + std::to_string(zuSceneExporter::kMaxDepth);
+    EXPECT_TRUE(reported("warning: node \"" + cut +
+                         "\" lies deeper than 1000 levels; it and its children are left out."));
+    EXPECT_EQ(counts.nodes, unsigned(zuSceneExporter::kMaxDepth));
+    zuNode* n = graph;
+    for (int i = 0; i < zuSceneExporter::kMaxDepth; ++i) {
+        auto* g = zuCast<zuGroup>(n);
+        ASSERT_TRUE(g && g->getChildCount() == 1) << i;
+        n = g->getChild(0);
+    }
+    EXPECT_STREQ(n->getName(), last.c_str());
+}
+
+TEST_F(SceneExporterTest, NodeMetadataBecomesUserProperties) {
+    aiNode* lamp = node("Lamp");
+    lamp->mMetaData = aiMetadata::Alloc(7);
+    lamp->mMetaData->Set(0, "wattage", int32_t(60));
+    lamp->mMetaData->Set(1, "on", true);
+    lamp->mMetaData->Set(2, "colour name", aiString("warm\nwhite"));
+    lamp->mMetaData->Set(3, "IsNull", false); // the FBX reader's own bookkeeping
+    lamp->mMetaData->Set(4, "UserProperties", aiString("lod = 2\r\n\r\nkind=street\r\n"));
+    lamp->mMetaData->Set(5, "height", 2.5f);
+    lamp->mMetaData->Set(6, "InheritType", int32_t(1));
+    scene->mRootNode = node("model", {lamp});
+    zuNode* graph = exportScene();
+    auto* info = zuFindNodeOf<zuHashedUserInfo>(graph, "Lamp");
+    ASSERT_TRUE(info);
+    struct Property {
+        const char* key;
+        const char* value;
+    } expected[] = {{"wattage", "60"}, {"on", "true"},     {"colour_name", "warm white"},
+                    {"lod", "2"},      {"kind", "street"}, {"height", "2.5"}};
+    ASSERT_EQ(info->getPropertyCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_STREQ(info->getProperty(i)->getKeyText(), expected[i].key);
+        EXPECT_STREQ(info->getProperty(i)->getValueText(), expected[i].value);
+    }
+    EXPECT_TRUE(transformOf(info, "Lamp")) << "the property node wraps the empty object";
+}
+
+TEST_F(SceneExporterTest, ObjectFilesAreNamedAfterTheOutputAndTheNodePlainAndUnique) {
+    scene->mRootNode = node("model");
+    zuExportProgress progress(stderr, false, zuExportOptions::Verbosity::Quiet);
+    zuSceneExporter exporter(*scene, options, progress, "in.obj", "out/street.zub");
+    struct Case {
+        const char* node;
+        const char* file;
+    } cases[] = {
+        {"Lamp", "street-Lamp"},
+        {"Lamp", "street-Lamp-2"},
+        {"../../etc/x", "street-.._.._etc_x"},
+        {"", "street-node"},
+        {"a\\b:c d", "street-a_b_c_d"},
+        {"..", "street-node-2"},
+        {"Лампа", "street-__________"},
+        {"Lamp", "street-Lamp-3"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(exporter.objectFileName(c.node), c.file) << c.node;
+}
+
+TEST_F(SceneExporterTest, ObjectFilesTakeTheTopLevelNodes) {
+    options.objectFiles = true;
+    scene->mRootNode = node("model", {node("House", {node("Door")}), node("Tree")});
+    exportScene();
+    zuImpFileStructure* plan = root->getFileStructure();
+    EXPECT_TRUE(plan->getExtractObject());
+    impTreePool* trees = plan->getExternalSubtrees();
+    ASSERT_EQ(trees->getCount(), 2);
+    // The pool keeps its names in order.
+    EXPECT_STREQ(zuCast<zuImpStringId>(trees->getIdentifier(0))->getString(), "out-House");
+    EXPECT_STREQ(trees->get(0)->getName(), "House");
+    EXPECT_STREQ(zuCast<zuImpStringId>(trees->getIdentifier(1))->getString(), "out-Tree");
+    EXPECT_EQ(counts.objectFiles, 2u);
+}
+
+TEST(zuModelReader, FacesThatReadOutsideTheMeshOrAtNoNumberAreLeftOut) {
+    aiScene scene;
+    auto* mesh = new aiMesh();
+    mesh->mName = "Hull";
+    mesh->mNumVertices = 4;
+    mesh->mVertices = new aiVector3D[4]{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {kNaN, 0, 0}};
+    mesh->mNormals = new aiVector3D[4]{{0, 0, 1}, {0, kNaN, 1}, {0, 0, 1}, {0, 0, 1}};
+    mesh->mNumFaces = 5;
+    mesh->mFaces = new aiFace[5];
+    auto corners = [](aiFace& f, std::vector<unsigned> v) {
+        f.mNumIndices = static_cast<unsigned>(v.size());
+        f.mIndices = v.empty() ? nullptr : new unsigned[v.size()];
+        for (size_t i = 0; i < v.size(); ++i) f.mIndices[i] = v[i];
+    };
+    corners(mesh->mFaces[0], {0, 7, 2}); // outside
+    corners(mesh->mFaces[1], {});        // no corners
+    corners(mesh->mFaces[2], {0, 3, 2}); // at a position that is not a number
+    corners(mesh->mFaces[3], {0, 1, 2});
+    corners(mesh->mFaces[4], {1, 2});
+    scene.mNumMeshes = 1;
+    scene.mMeshes = new aiMesh* [1] { mesh };
+
+    zuReportCapture capture;
+    zuModelReader::repair(&scene);
+    ASSERT_EQ(mesh->mNumFaces, 2u);
+    EXPECT_EQ(mesh->mFaces[0].mNumIndices, 3u);
+    EXPECT_EQ(mesh->mFaces[0].mIndices[1], 1u);
+    EXPECT_EQ(mesh->mFaces[1].mNumIndices, 2u);
+    EXPECT_EQ(mesh->mPrimitiveTypes, unsigned(aiPrimitiveType_TRIANGLE | aiPrimitiveType_LINE));
+    EXPECT_EQ(mesh->mNormals[1], aiVector3D(0, 0, 0));
+    EXPECT_TRUE(std::isfinite(mesh->mVertices[3].x));
+    EXPECT_EQ(capture.reports(),
+              (std::vector<std::string>{
+                  "warning: mesh \"Hull\": 1 faces without corners are left out.",
+                  "warning: mesh \"Hull\": 1 faces with a corner outside its 4 vertices are left out.",
+                  "warning: mesh \"Hull\": 1 faces with a position that is not a finite number are left out.",
+                  "warning: mesh \"Hull\": 1 normals, colours or texture coordinates that are not finite "
+                  "numbers are "
+                  "set to zero."}));
+}
+
+} // namespace

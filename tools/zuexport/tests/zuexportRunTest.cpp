@@ -1,0 +1,208 @@
+// The zuexport program as users run it: model files on disk, scene files read back through the
+// scene-file reader, exit codes, what it prints.
+#include "foundation/sg/zuTransformSequence.h"
+#include "scenesmith/scenesmithLibrary.h"
+#include "tools/zuexport/tests/fixtures/zuExportFixture.h"
+
+#include <filesystem>
+#include <regex>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class zuexportRun : public ::testing::Test {
+protected:
+    void SetUp() override { scenesmith_arkRegister(); }
+    std::string writeGltf() {
+        std::string model = folder.file("wave.gltf");
+        zuWriteTextFile(model, zuGltfModel());
+        zuWriteGltfImages(folder.path());
+        return model;
+    }
+    std::string writeObj() {
+        std::string model = folder.file("cube.obj");
+        zuWriteTextFile(model, zuObjModel());
+        zuWriteTextFile(folder.file("cube.mtl"), zuMtlLibrary());
+        zuWriteObjImages(folder.path());
+        return model;
+    }
+    zuScratchFolder folder;
+};
+
+TEST_F(zuexportRun, AGltfModelKeepsItsNodesTransformsAndAnimation) {
+    const std::string out = folder.file("wave.zub");
+    zuRunResult run = zuRunExporter({writeGltf(), out});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+
+    zuReadScene scene = zuReadSceneFile(out);
+    ASSERT_TRUE(scene) << "the reader refuses " << out;
+    EXPECT_STREQ(scene.graph->getName(), "Root");
+    EXPECT_EQ(zuChildNames(scene.graph), (std::vector<std::string>{"Body", "Arm", "Locator"}));
+    EXPECT_EQ(scene.info->getUpVector(), zuVec3f(0, 1, 0));
+
+    // A part 4 mm up keeps its place.
+    auto* body = zuFindNodeOf<zuTransform>(scene.graph, "Body");
+    ASSERT_TRUE(body);
+    EXPECT_NEAR(body->getMatrix().getTranslation().y, 0.004, 1e-7);
+    auto* locator = zuFindNodeOf<zuTransform>(scene.graph, "Locator");
+    ASSERT_TRUE(locator) << "an empty node at the origin is kept";
+    EXPECT_EQ(locator->getMatrix(), zuMatrix44f());
+
+    // "Arm": keys at 0, 1 and 2 s from its translation and rotation tracks.
+    auto* arm = zuFindNodeOf<zuTransform>(scene.graph, "Arm");
+    ASSERT_TRUE(arm);
+    EXPECT_EQ(zuChildNames(arm), std::vector<std::string>{"Hand"});
+    auto* wave = zuCast<zuTransformSequence>(arm->getTransformSource());
+    ASSERT_TRUE(wave);
+    ASSERT_EQ(wave->getKeyCount(), 3);
+    const zuVec3f translations[] = {zuVec3f(1, 2, 3), zuVec3f(1, 3, 3), zuVec3f(1, 2, 3)};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(wave->getKeyTime(i), int64_t(i) * 1000000000);
+        EXPECT_EQ(wave->getKeyTranslation(i), translations[i]);
+        EXPECT_TRUE(wave->getKeyRotation(i).sameRotation(
+            zuQuaternionf::fromAxisAngle(zuVec3f(0, 0, 1), 0.78539816f * static_cast<float>(i)), 1e-5f))
+            << i;
+    }
+    // "Hand": its scale track ends at 1 s; it still plays the whole two seconds.
+    auto* hand = zuFindNodeOf<zuTransform>(scene.graph, "Hand");
+    ASSERT_TRUE(hand);
+    auto* grow = zuCast<zuTransformSequence>(hand->getTransformSource());
+    ASSERT_TRUE(grow);
+    ASSERT_EQ(grow->getKeyCount(), 3);
+    EXPECT_EQ(grow->getKeyScale(0), zuVec3f(1, 1, 1));
+    EXPECT_EQ(grow->getKeyScale(1), zuVec3f(2, 2, 2));
+    EXPECT_EQ(grow->getKeyTime(2), 2000000000);
+    EXPECT_EQ(grow->getKeyTranslation(2), zuVec3f(0, 1, 0));
+
+    EXPECT_EQ(scene.info->getStartTime(), 0);
+    EXPECT_EQ(scene.info->getEndTime(), 2000000000);
+
+    // Plain progress lines when standard error is no terminal, then the summary.
+    EXPECT_NE(run.err.find("zuexport: reading " + folder.file("wave.gltf") + "\n"), std::string::npos)
+        << run.err;
+    EXPECT_NE(run.err.find("zuexport: writing " + out + "\n"), std::string::npos) << run.err;
+    EXPECT_TRUE(
+        std::regex_match(run.out, std::regex("wrote " + out +
+                                             ": 4 nodes, [0-9]+ meshes, [0-9]+ triangles, [0-9]+ vertices, "
+                                             "[0-9]+ materials, [0-9]+ textures, [0-9]+\\.[0-9][0-9] s, "
+                                             "[0-9]+ bytes\n")))
+        << run.out;
+    EXPECT_NE(run.out.find(std::to_string(fs::file_size(out)) + " bytes"), std::string::npos) << run.out;
+}
+
+TEST_F(zuexportRun, AnObjModelKeepsItsObjects) {
+    const std::string out = folder.file("cube.zub");
+    zuRunResult run = zuRunExporter({"--quiet", writeObj(), out});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "") << "quiet prints no summary";
+    EXPECT_EQ(run.err.find("zuexport: reading"), std::string::npos) << "nor progress";
+    zuReadScene scene = zuReadSceneFile(out);
+    ASSERT_TRUE(scene);
+    EXPECT_STREQ(scene.graph->getName(), "cube.obj");
+    EXPECT_EQ(zuChildNames(scene.graph), (std::vector<std::string>{"Cube", "Floor"}));
+}
+
+TEST_F(zuexportRun, ScaleAndUpAxisReachTheScene) {
+    const std::string out = folder.file("scaled.zub");
+    zuRunResult run = zuRunExporter({"--scale", "0.5", "--up=z", writeGltf(), out});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    zuReadScene scene = zuReadSceneFile(out);
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(scene.info->getUpVector(), zuVec3f(0, 0, 1));
+    auto* arm = zuFindNodeOf<zuTransform>(scene.graph, "Arm");
+    ASSERT_TRUE(arm);
+    EXPECT_EQ(arm->getMatrix().getTranslation(), zuVec3f(0.5f, 1, 1.5f));
+}
+
+TEST_F(zuexportRun, ObjectFilesHoldTheTopLevelNodesAndTheSceneReadsThemBack) {
+    const std::string out = folder.file("wave.zub");
+    zuRunResult run = zuRunExporter({"--object-files", writeGltf(), out});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    for (const char* name : {"wave-Body.zub", "wave-Arm.zub", "wave-Locator.zub"})
+        EXPECT_TRUE(fs::is_regular_file(folder.file(name))) << name;
+    zuReadScene scene = zuReadSceneFile(out);
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(zuChildNames(scene.graph), (std::vector<std::string>{"Body", "Arm", "Locator"}));
+    EXPECT_TRUE(zuFindNodeOf<zuTransform>(scene.graph, "Hand")) << "a node inside an object file";
+    // The summary counts every file written.
+    uint64_t bytes = 0;
+    for (const auto& f : fs::directory_iterator(folder.path()))
+        if (f.path().extension() == ".zub") bytes += fs::file_size(f.path());
+    EXPECT_NE(run.out.find(" " + std::to_string(bytes) + " bytes"), std::string::npos) << run.out;
+}
+
+TEST_F(zuexportRun, ExitCodesSayWhatFailed) {
+    const std::string model = writeGltf();
+    zuWriteTextFile(folder.file("notes.gltf"), "{\"asset\": this is not JSON");
+    zuWriteTextFile(folder.file("notes.xyz"), "no format reads this");
+    fs::create_directory(folder.file("taken.zub"));
+    struct Case {
+        std::vector<std::string> args;
+        int exitCode;
+        std::string message; // a part of standard error
+    } cases[] = {
+        {{}, 2, "zuexport: an input model and an output scene file are needed\n"},
+        {{"--frobnicate", model, folder.file("a.zub")}, 2, "zuexport: unknown option --frobnicate\n"},
+        {{"--scale", "big", model, folder.file("a.zub")}, 2, "--scale needs a positive number"},
+        {{folder.file("missing.gltf"), folder.file("a.zub")},
+         1,
+         "error: " + folder.file("missing.gltf") + " cannot be read: "},
+        {{folder.file("notes.gltf"), folder.file("a.zub")},
+         1,
+         "error: " + folder.file("notes.gltf") + " cannot be read: "},
+        {{folder.file("notes.xyz"), folder.file("a.zub")},
+         1,
+         "error: " + folder.file("notes.xyz") + " cannot be read: "},
+        {{model, folder.file("no/such/folder/a.zub")},
+         3,
+         "the folder " + folder.file("no/such/folder") + " does not exist"},
+        {{model, folder.file("taken.zub")},
+         3,
+         "error: " + folder.file("taken.zub") + " could not be written."},
+    };
+    for (const Case& c : cases) {
+        zuRunResult run = zuRunExporter(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.message << "\n" << run.err;
+        EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_TRUE(fs::is_directory(folder.file("taken.zub")));
+    EXPECT_FALSE(fs::exists(folder.file("a.zub")));
+}
+
+TEST_F(zuexportRun, AFailedWriteLeavesTheEarlierSceneAsItWas) {
+    const std::string out = folder.file("wave.zub");
+    const std::string model = writeGltf();
+    ASSERT_EQ(zuRunExporter({"--quiet", model, out}).exitCode, 0);
+    const std::string before = zuReadTextFile(out);
+    // A disk that fills up halfway through the scene file.
+    zuRunResult run = zuRunExporter({"--scale=3", model, out}, static_cast<long>(before.size() / 2));
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    EXPECT_EQ(zuReadTextFile(out), before);
+    for (const auto& f : fs::directory_iterator(folder.path()))
+        EXPECT_EQ(f.path().string().find(".tmp"), std::string::npos) << "a temporary is left: " << f.path();
+}
+
+TEST_F(zuexportRun, HelpAndVersion) {
+    zuRunResult help = zuRunExporter({"--help"});
+    EXPECT_EQ(help.exitCode, 0);
+    EXPECT_EQ(help.out.rfind("usage: zuexport [options] INPUT OUTPUT.zub\n", 0), 0u) << help.out;
+    zuRunResult version = zuRunExporter({"--version"});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_TRUE(
+        std::regex_match(version.out, std::regex("zuexport [0-9.]+ \\(assimp [0-9]+\\.[0-9]+\\.[0-9]+\\)\n")))
+        << version.out;
+}
+
+TEST_F(zuexportRun, VerboseNamesEveryNodeAndTheTimeOfEachStage) {
+    zuRunResult run = zuRunExporter({"--verbose", writeGltf(), folder.file("wave.zub")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_NE(run.err.find("zuexport:   node \"Hand\" (empty)\n"), std::string::npos) << run.err;
+    EXPECT_TRUE(
+        std::regex_search(run.err, std::regex("zuexport: time: reading [0-9.]+ s, building [0-9.]+ s, "
+                                              "validating [0-9.]+ s, writing [0-9.]+ s\n")))
+        << run.err;
+}
+
+} // namespace

@@ -1,0 +1,58 @@
+#include "tools/zuexport/zuExportSummary.h"
+
+#include "foundation/sg/zuSceneInfo.h"
+
+#include <filesystem>
+#include <system_error>
+
+namespace {
+
+uint64_t sizeOf(const std::string& path) {
+    std::error_code ec;
+    uintmax_t size = std::filesystem::file_size(path, ec);
+    return ec ? 0 : static_cast<uint64_t>(size);
+}
+
+// The files the plan wrote beside the master: object files and separate subfiles.
+uint64_t planBytes(zuImpFileStructure* plan) {
+    uint64_t bytes = sizeOf(plan->getMasterFileName());
+    if (plan->getForceFullZUB()) return bytes;
+    if (plan->getExtractObject() && plan->getWriteObject()) {
+        impTreePool* trees = plan->getExternalSubtrees();
+        for (int i = 0; i < trees->getCount(); ++i) {
+            auto* id = zuCast<zuImpStringId>(trees->getIdentifier(i));
+            if (!id || !id->getString()) continue;
+            std::string name = std::string(id->getString()) + zuImpFileStructure::kSceneExtension;
+            bytes +=
+                sizeOf(zuImpSubfileStructure::createFullFileName(plan->getObjectPath(), name.c_str()).text());
+        }
+    }
+    for (zuImpSubfileStructure* sub : *plan->getModules())
+        if (sub && sub->getExternalFile() && sub->getWriteFile() && sub->getFileName())
+            bytes += sizeOf(
+                zuImpSubfileStructure::createFullFileName(sub->getFilePath(), sub->getFileName()).text());
+    return bytes;
+}
+
+} // namespace
+
+zuExportSummary zuSummarizeExport(zuImpSceneGraphBuilder* root, const zuExportCounts& counts) {
+    zuExportSummary s;
+    s.nodes = counts.nodes;
+    s.meshes = counts.meshes;
+    s.materials = counts.materials;
+    if (zuSceneInfo* info = root->getSceneInfo()) s.textures = info->getTextureList()->getCount();
+    s.bytes = planBytes(root->getFileStructure());
+    return s;
+}
+
+std::string zuFormatSummary(const char* fileName, const zuExportSummary& s) {
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "%u nodes, %u meshes, %llu triangles, %llu vertices, %u materials, %u textures, %.2f s, "
+                  "%llu bytes",
+                  s.nodes, s.meshes, static_cast<unsigned long long>(s.triangles),
+                  static_cast<unsigned long long>(s.vertices), s.materials, s.textures, s.seconds,
+                  static_cast<unsigned long long>(s.bytes));
+    return std::string("wrote ") + (fileName ? fileName : "") + ": " + line;
+}
