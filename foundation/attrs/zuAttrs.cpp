@@ -1,13 +1,14 @@
 #include "foundation/attrs/zuAttrs.h"
 
 #include "foundation/attrs/zuFogAttr.h"
+#include "foundation/attrs/zuGeometryAttr2.h"
 #include "foundation/attrs/zuLightAttr.h"
 #include "foundation/attrs/zuLightStateAttr.h"
 #include "foundation/attrs/zuRenderStateAttr.h"
-#include "foundation/math/zuMath.h"
+#include "foundation/gfx/zuGfx.h"
 
 void zuAttrs_arkRegister() {
-    zuMath_arkRegister();
+    zuGfx_arkRegister();
     zuMetaEnumFor(static_cast<ZU_GFX_FOG_MODE*>(nullptr));
     zuAttribute::arkRegister();
     zuAttributeList::arkRegister();
@@ -20,4 +21,5 @@ void zuAttrs_arkRegister() {
     zuCullFaceAttr::arkRegister();
     zuLightingStateAttr::arkRegister();
     zuMaterialModeAttr::arkRegister();
+    zuGeometryAttr2::arkRegister();
 }
