@@ -15,7 +15,7 @@
 #include <vector>
 
 ZU_IMPLEMENT_VALUE_LIST(zuImageData, unsigned char)
-ZU_IMPLEMENT_CLASS(zuImage, [](zuMetaObject*) { zuImage::readImporterSettings(); })
+ZU_IMPLEMENT_CLASS(zuImage)
 ZU_IMPLEMENT_OBJECT_LIST(zuImageList, zuImage)
 
 ZU_DEFINE_META_ENUM(zuImage::FORMAT, "zuImage::FORMAT", {"FORMAT_L8", zuImage::FORMAT_L8},
@@ -28,7 +28,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-int maxDecodedSide = zuImage::kDefaultMaxDecodedSide;
+int maxDecodedSide = 0; // 0 until the setting is read, on the first decode
 
 zuMemoryPool* imagePool() { return zuGetMemoryPool("ImageObject"); }
 
@@ -214,7 +214,10 @@ size_t zuImage::getDataSize(FORMAT format, int width, int height) {
     return bytes <= kMaxBytes ? bytes : 0;
 }
 
-int zuImage::getMaxDecodedSide() { return maxDecodedSide; }
+int zuImage::getMaxDecodedSide() {
+    if (!maxDecodedSide) readImporterSettings();
+    return maxDecodedSide;
+}
 void zuImage::setMaxDecodedSide(int side) { maxDecodedSide = std::clamp(side, 1, kMaxSide); }
 
 void zuImage::readImporterSettings() {

@@ -61,8 +61,8 @@ public:
     static constexpr size_t kMaxBytes = size_t(1) << 30;
     // The largest width or height decoded from a file (kMaxSide at most). Files that claim more
     // are refused before their pixels are read. The default, kDefaultMaxDecodedSide, is replaced
-    // by the "maxImageDimension" key of the "Importer" section of the process registry, read when
-    // the class registers and again on readImporterSettings.
+    // by the "maxImageDimension" key of the "Importer" section of the process registry, read on
+    // the first decode and again on readImporterSettings.
     static constexpr int kDefaultMaxDecodedSide = 16384;
     static int getMaxDecodedSide();
     static void setMaxDecodedSide(int side);
