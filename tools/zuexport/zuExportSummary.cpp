@@ -1,9 +1,13 @@
 #include "tools/zuexport/zuExportSummary.h"
 
+#include "foundation/attrs/zuGeometryAttr2.h"
+#include "foundation/sg/zuGeometry.h"
+#include "foundation/sg/zuIterateGraph.h"
 #include "foundation/sg/zuSceneInfo.h"
 
 #include <filesystem>
 #include <system_error>
+#include <unordered_set>
 
 namespace {
 
@@ -34,6 +38,27 @@ uint64_t planBytes(zuImpFileStructure* plan) {
     return bytes;
 }
 
+// Triangles drawn and vertices stored by the graph's geometry, each geometry and array once however
+// many paths reach it.
+void countGeometry(zuNode* graph, zuExportSummary& s) {
+    if (!graph) return;
+    std::unordered_set<const zuVertexArray2*> arrays;
+    zuForEachNode(
+        graph,
+        [&](zuNode* node) {
+            auto* geometry = zuCast<zuGeometry>(node);
+            for (int i = 0; geometry && i < geometry->getAttrCount(); ++i) {
+                auto* g = zuCast<zuGeometryAttr2>(geometry->getAttr(i));
+                if (!g) continue;
+                if (zuPrimitiveIsTriangles(g->getPrimitiveType()) && g->getPrimitiveCount() > 0)
+                    s.triangles += static_cast<uint64_t>(g->getPrimitiveCount());
+                if (g->getVertexArray() && arrays.insert(g->getVertexArray()).second)
+                    s.vertices += g->getVertexArray()->getVertexCount();
+            }
+        },
+        true);
+}
+
 } // namespace
 
 zuExportSummary zuSummarizeExport(zuImpSceneGraphBuilder* root, const zuExportCounts& counts) {
@@ -41,7 +66,10 @@ zuExportSummary zuSummarizeExport(zuImpSceneGraphBuilder* root, const zuExportCo
     s.nodes = counts.nodes;
     s.meshes = counts.meshes;
     s.materials = counts.materials;
-    if (zuSceneInfo* info = root->getSceneInfo()) s.textures = info->getTextureList()->getCount();
+    if (zuSceneInfo* info = root->getSceneInfo()) {
+        s.textures = info->getTextureList()->getCount();
+        countGeometry(info->getSceneGraph(), s);
+    }
     s.bytes = planBytes(root->getFileStructure());
     return s;
 }
