@@ -5,6 +5,7 @@
 #include <assimp/DefaultLogger.hpp>
 #include <assimp/LogStream.hpp>
 #include <assimp/ProgressHandler.hpp>
+#include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
@@ -133,6 +134,9 @@ void repairMesh(aiMesh* mesh, unsigned index) {
 zuModelReader::zuModelReader(zuExportProgress& progress) : _progress(progress) {
     // The importer owns its progress handler.
     _importer.SetProgressHandler(new ProgressHandler(progress));
+    // FBX pivots and offsets folded into the node's own transform wherever that keeps the motion,
+    // instead of a chain of helper nodes per node.
+    _importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
     if (progress.isVerbose()) {
         Assimp::DefaultLogger::create(nullptr, Assimp::Logger::NORMAL, 0);
         Assimp::DefaultLogger::get()->attachStream(
