@@ -1,5 +1,6 @@
 #include "foundation/attrs/zuAttrs.h"
 
+#include "foundation/attrs/zuBlendFunctionAttr.h"
 #include "foundation/attrs/zuFogAttr.h"
 #include "foundation/attrs/zuGeometryAttr2.h"
 #include "foundation/attrs/zuLightAttr.h"
@@ -22,4 +23,8 @@ void zuAttrs_arkRegister() {
     zuLightingStateAttr::arkRegister();
     zuMaterialModeAttr::arkRegister();
     zuGeometryAttr2::arkRegister();
+    zuMetaEnumFor(static_cast<ZU_GFX_BLENDING_FUNCTION*>(nullptr));
+    zuMetaEnumFor(static_cast<ZU_GFX_BLENDING_EQUATION*>(nullptr));
+    zuBlendStateAttr::arkRegister();
+    zuBlendFunctionAttr::arkRegister();
 }
