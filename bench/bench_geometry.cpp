@@ -126,7 +126,8 @@ zuSmartPointer<zuImpSceneGraphBuilder> buildOurs(const Tables& t, const std::str
     scene->appendChild(mesh);
     mesh->validate();
     scene->validate();
-    if (!scene->writeToDisk(file.c_str())) std::fprintf(stderr, "bench_geometry: writing %s failed\n", file.c_str());
+    if (!scene->writeToDisk(file.c_str()))
+        std::fprintf(stderr, "bench_geometry: writing %s failed\n", file.c_str());
     return scene;
 }
 
@@ -143,7 +144,8 @@ size_t buildPeer(const Tables& t, const std::string& file) {
         stream[c] = Corner{t.positions[i], t.normals[i], t.uvs[i].x, t.uvs[i].y};
     }
     std::vector<unsigned> remap(corners);
-    size_t unique = meshopt_generateVertexRemap(remap.data(), nullptr, corners, stream.data(), corners, sizeof(Corner));
+    size_t unique =
+        meshopt_generateVertexRemap(remap.data(), nullptr, corners, stream.data(), corners, sizeof(Corner));
     std::vector<Corner> vertices(unique);
     meshopt_remapVertexBuffer(vertices.data(), stream.data(), corners, sizeof(Corner), remap.data());
     std::vector<unsigned> indices(corners);
@@ -289,7 +291,8 @@ int main() {
     std::printf("ours: %.3f s, peak %.0f MB (the whole process); meshoptimizer: %.3f s, %zu vertices, "
                 "%.0f MB above the process\n",
                 ours, oursPeak, peer, peerVertices, peerPeak);
-    std::printf("ratio export (builder calls to a written .zub / meshoptimizer and fwrite): %.2f\n", ours / peer);
+    std::printf("ratio export (builder calls to a written .zub / meshoptimizer and fwrite): %.2f\n",
+                ours / peer);
 
     kept = buildOurs(tables, dir + "/grid");
     drawBenchmark(kept);

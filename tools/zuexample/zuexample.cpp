@@ -50,8 +50,8 @@ void addTriangle(zuImpGeometryBuilder* mesh, int shader, const int (&point)[3], 
 // every face into one atlas for baked lighting), and a shader for walls and one for the roof.
 zuSmartPointer<zuImpGeometryBuilder> houseMesh(zuImpSceneGraphBuilder* scene) {
     auto mesh = builder<zuImpGeometryBuilder>(scene, "HouseMesh");
-    const zuVec3f p[] = {{-2, 0, -3}, {2, 0, -3}, {2, 3, -3}, {-2, 3, -3}, {-2, 0, 3}, {2, 0, 3},
-                         {2, 3, 3},   {-2, 3, 3}, {0, 5, -3},  {0, 5, 3}};
+    const zuVec3f p[] = {{-2, 0, -3}, {2, 0, -3}, {2, 3, -3}, {-2, 3, -3}, {-2, 0, 3},
+                         {2, 0, 3},   {2, 3, 3},  {-2, 3, 3}, {0, 5, -3},  {0, 5, 3}};
     mesh->setVerticesCount(10);
     for (int i = 0; i < 10; ++i) mesh->setVertex(i, p[i]);
     const float slope = 0.7071068f;
@@ -60,7 +60,8 @@ zuSmartPointer<zuImpGeometryBuilder> houseMesh(zuImpSceneGraphBuilder* scene) {
     for (int i = 0; i < 6; ++i) mesh->setNormal(i, n[i]);
     // Set 0: a wall's corners in metres of stone tiles; set 1: eight atlas cells of a 4 x 2 grid.
     mesh->setUVSetCount(2);
-    const zuVec3f stone[] = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0}, {0, 3, 0}, {6, 0, 0}, {6, 3, 0}, {2, 5, 0}, {0, 2.8f, 0}, {6, 2.8f, 0}};
+    const zuVec3f stone[] = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0},    {0, 3, 0},   {6, 0, 0},
+                             {6, 3, 0}, {2, 5, 0}, {0, 2.8f, 0}, {6, 2.8f, 0}};
     mesh->setTextureCoordCount(0, 9);
     for (int i = 0; i < 9; ++i) mesh->setTextureCoord(0, i, stone[i]);
     mesh->setTextureCoordCount(1, 32);
@@ -79,18 +80,19 @@ zuSmartPointer<zuImpGeometryBuilder> houseMesh(zuImpSceneGraphBuilder* scene) {
     mesh->setShader(0, walls);
     mesh->setShader(1, roof);
     // A quad as two triangles: corners a, b, c, d counter-clockwise seen from outside.
-    auto quad = [&](int shader, int a, int b, int c, int d, int normal, const int (&tile)[4], int cell) {
+    auto quad = [&](int shader, int a, int b, int c, int d, int normal, const int(&tile)[4], int cell) {
         const int ab[3] = {tile[0], tile[1], tile[2]}, cd[3] = {tile[0], tile[2], tile[3]};
-        const int atlasAB[3] = {4 * cell, 4 * cell + 1, 4 * cell + 2}, atlasCD[3] = {4 * cell, 4 * cell + 2, 4 * cell + 3};
+        const int atlasAB[3] = {4 * cell, 4 * cell + 1, 4 * cell + 2},
+                  atlasCD[3] = {4 * cell, 4 * cell + 2, 4 * cell + 3};
         addTriangle(mesh, shader, {a, b, c}, {normal, normal, normal}, {ab, atlasAB});
         addTriangle(mesh, shader, {a, c, d}, {normal, normal, normal}, {cd, atlasCD});
     };
-    quad(0, 1, 0, 3, 2, 0, {0, 1, 2, 3}, 0);   // back wall
-    quad(0, 4, 5, 6, 7, 1, {0, 1, 2, 3}, 1);   // front wall
-    quad(0, 0, 4, 7, 3, 2, {0, 4, 5, 3}, 2);   // left wall
-    quad(0, 5, 1, 2, 6, 3, {0, 4, 5, 3}, 3);   // right wall
-    quad(1, 3, 7, 9, 8, 4, {0, 4, 8, 7}, 4);   // left roof face
-    quad(1, 6, 2, 8, 9, 5, {0, 4, 8, 7}, 5);   // right roof face
+    quad(0, 1, 0, 3, 2, 0, {0, 1, 2, 3}, 0); // back wall
+    quad(0, 4, 5, 6, 7, 1, {0, 1, 2, 3}, 1); // front wall
+    quad(0, 0, 4, 7, 3, 2, {0, 4, 5, 3}, 2); // left wall
+    quad(0, 5, 1, 2, 6, 3, {0, 4, 5, 3}, 3); // right wall
+    quad(1, 3, 7, 9, 8, 4, {0, 4, 8, 7}, 4); // left roof face
+    quad(1, 6, 2, 8, 9, 5, {0, 4, 8, 7}, 5); // right roof face
     // The gables: triangles under the roof, on the back and front walls.
     const int gable[3] = {0, 1, 6}, atlas6[3] = {24, 25, 26}, atlas7[3] = {28, 29, 30};
     addTriangle(mesh, 0, {2, 3, 8}, {0, 0, 0}, {gable, atlas6});
