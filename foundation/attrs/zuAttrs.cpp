@@ -6,6 +6,7 @@
 #include "foundation/attrs/zuLightAttr.h"
 #include "foundation/attrs/zuLightStateAttr.h"
 #include "foundation/attrs/zuRenderStateAttr.h"
+#include "foundation/attrs/zuTextureStateAttr.h"
 #include "foundation/gfx/zuGfx.h"
 
 void zuAttrs_arkRegister() {
@@ -22,9 +23,21 @@ void zuAttrs_arkRegister() {
     zuCullFaceAttr::arkRegister();
     zuLightingStateAttr::arkRegister();
     zuMaterialModeAttr::arkRegister();
-    zuGeometryAttr2::arkRegister();
     zuMetaEnumFor(static_cast<ZU_GFX_BLENDING_FUNCTION*>(nullptr));
     zuMetaEnumFor(static_cast<ZU_GFX_BLENDING_EQUATION*>(nullptr));
     zuBlendStateAttr::arkRegister();
     zuBlendFunctionAttr::arkRegister();
+    zuGeometryAttr2::arkRegister();
+    zuMetaEnumFor(static_cast<ZU_GFX_TEXTURE_FILTER*>(nullptr));
+    zuMetaEnumFor(static_cast<ZU_GFX_TEXTURE_WRAP*>(nullptr));
+    zuMetaEnumFor(static_cast<ZU_GFX_TEXTURE_COORD_SOURCE*>(nullptr));
+    zuTextureAttr::arkRegister();
+    zuTextureAttrList::arkRegister();
+    zuTextureBindAttr::arkRegister();
+    zuTextureInfo::arkRegister();
+    zuTextureStateAttr::arkRegister();
+    zuTextureMatrixStateAttr::arkRegister();
+    zuMipMapAttr::arkRegister();
+    zuTextureCoordSourceAttr::arkRegister();
+    zuTextureWrapAttr::arkRegister();
 }
