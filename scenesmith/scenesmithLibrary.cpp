@@ -5,12 +5,16 @@
 
 #include "scenesmith/appearance/zuImpAttrBuilder.h"
 #include "scenesmith/appearance/zuImpBlendType.h"
+#include "scenesmith/appearance/zuImpShaderBuilder.h"
+#include "scenesmith/geometry/zuImpGeometryBuilder.h"
+#include "scenesmith/geometry/zuImpMorphTarget.h"
 #include "scenesmith/geometry/zuImpTriangle.h"
 #include "scenesmith/geometry/zuImpTriangleGroup.h"
 #include "scenesmith/geometry/zuImpVertex3D.h"
 #include "scenesmith/rig/zuImpJointBuilder.h"
 #include "scenesmith/rig/zuImpLightBuilder.h"
 #include "scenesmith/rig/zuImpShadowBuilder.h"
+#include "scenesmith/rig/zuImpSkin.h"
 #include "scenesmith/scene/impIntObjectPool.h"
 #include "scenesmith/scene/zuImpAnimatedGroupBuilder.h"
 #include "scenesmith/scene/zuImpBezierKeyCurve.h"
@@ -47,6 +51,7 @@ void scenesmith_arkRegister() {
     zuImpDoubleId::arkRegister();
     zuImpFileStructure::arkRegister();
     zuImpFloatId::arkRegister();
+    zuImpGeometryBuilder::arkRegister();
     zuImpGeometryInstanceId::arkRegister();
     zuImpGroupBuilder::arkRegister();
     zuImpIdList::arkRegister();
@@ -60,9 +65,14 @@ void scenesmith_arkRegister() {
     zuImpLodBuilder::arkRegister();
     impLodChildrenPool::arkRegister();
     zuImpLodChildren::arkRegister();
+    zuImpMorphTargetList::arkRegister();
+    zuImpMorphTarget::arkRegister();
     zuImpPointerId::arkRegister();
     zuImpSceneGraphBuilder::arkRegister();
+    zuImpShaderBuilderList::arkRegister();
+    zuImpShaderBuilder::arkRegister();
     zuImpShadowBuilder::arkRegister();
+    zuImpSkin::arkRegister();
     zuImpSortedObjectPool::arkRegister();
     impIntObjectPool::arkRegister();
     zuImpStringId::arkRegister();
