@@ -209,7 +209,8 @@ bool metadataInt(const aiMetadata* meta, const char* key, int& out) {
 zuSceneExporter::zuSceneExporter(const aiScene& scene, const zuExportOptions& options,
                                  zuExportProgress& progress, std::string modelPath, std::string outputPath)
     : _scene(scene), _options(options), _progress(progress), _modelPath(std::move(modelPath)),
-      _outputPath(std::move(outputPath)) {}
+      _outputPath(std::move(outputPath)),
+      _meshes(scene, options, [](unsigned) -> zuImpShaderBuilder* { return nullptr; }) {}
 
 void zuSceneExporter::build(zuImpSceneGraphBuilder* root) {
     _root = root;
@@ -341,6 +342,10 @@ zuSmartPointer<zuImpTreeBuilder> zuSceneExporter::describeNode(const aiNode* nod
     tree->setRoot(_root);
     describeTransform(tree, node);
     describeUserProperties(tree, node);
+    if (auto* group = zuCast<zuImpGroupBuilder>(tree.get()))
+        for (unsigned i = 0; i < node->mNumMeshes && node->mMeshes; ++i)
+            if (zuImpTreeBuilder* mesh = _meshes.builderFor(node->mMeshes[i], _root, name.c_str()))
+                group->appendChild(mesh);
     _counts.nodes += 1;
     if (_progress.isVerbose())
         _progress.verbose(std::string(static_cast<size_t>(std::min(depth, 40)) * 2, ' ') + "node \"" + name +
@@ -464,12 +469,11 @@ void zuSceneExporter::reportLeftOut() {
     for (const auto& [nodeName, channel] : _channels)
         zuReportWarning("animation \"%s\": the track of node \"%s\" names no node; it is left out.",
                         _animation ? _animation->mName.C_Str() : "", nodeName.c_str());
-    if (_scene.mNumMeshes)
-        zuReportNotice("The %u meshes are not exported: this build has no geometry builder yet.",
-                       _scene.mNumMeshes);
-    if (_scene.mNumMaterials)
-        zuReportNotice("The %u materials are not exported: this build has no material builder yet.",
-                       _scene.mNumMaterials);
+    _counts.meshes = _meshes.getMeshCount();
+    if (_meshes.getMaterialCount())
+        zuReportNotice(
+            "The %u materials of the meshes are not exported: this build has no material builder yet.",
+            _meshes.getMaterialCount());
     if (_scene.mNumCameras)
         zuReportNotice("The %u cameras are not exported: this build has no camera builder yet; their nodes "
                        "are.",

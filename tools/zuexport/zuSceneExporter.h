@@ -5,6 +5,7 @@
 #include "scenesmith/scene/zuImpSceneGraphBuilder.h"
 #include "tools/zuexport/zuExportOptions.h"
 #include "tools/zuexport/zuExportProgress.h"
+#include "tools/zuexport/zuMeshExporter.h"
 
 #include <assimp/matrix4x4.h>
 
@@ -67,6 +68,7 @@ private:
     std::string _modelPath, _outputPath;
     zuImpSceneGraphBuilder* _root = nullptr;
     zuExportCounts _counts;
+    zuMeshExporter _meshes;
 
     const aiAnimation* _animation = nullptr;
     double _ticksPerSecond = 25;

@@ -1,7 +1,9 @@
 // The exporter on scenes made in memory: the shapes a model file can take, including the ones no
 // well-behaved file has (cycles, absurd depth, numbers that are not numbers).
 #include "tools/zuexport/zuSceneExporter.h"
+#include "foundation/attrs/zuGeometryAttr2.h"
 #include "foundation/core/tests/fixtures/zuReportCapture.h"
+#include "foundation/sg/zuGeometry.h"
 #include "foundation/sg/zuHashedUserInfo.h"
 #include "foundation/sg/zuTransformSequence.h"
 #include "scenesmith/scenesmithLibrary.h"
@@ -29,6 +31,50 @@ aiNode* node(const char* name, std::vector<aiNode*> children = {}, const aiMatri
     n->mTransformation = m;
     if (!children.empty()) n->addChildren(static_cast<unsigned>(children.size()), children.data());
     return n;
+}
+
+// A mesh of `faces` faces of `corners` corners each over a strip of vertices (a quad of two
+// triangles for the default); the scene takes it.
+unsigned addMesh(aiScene* scene, const char* name, unsigned faces = 2, unsigned corners = 3,
+                 unsigned material = 0) {
+    auto* mesh = new aiMesh();
+    mesh->mName = name;
+    mesh->mNumVertices = faces + corners - 1;
+    mesh->mVertices = new aiVector3D[mesh->mNumVertices];
+    mesh->mNormals = new aiVector3D[mesh->mNumVertices];
+    for (unsigned i = 0; i < mesh->mNumVertices; ++i) {
+        mesh->mVertices[i] = aiVector3D(float(i % 2), float(i / 2), 0);
+        mesh->mNormals[i] = aiVector3D(0, 0, 1);
+    }
+    mesh->mNumFaces = faces;
+    mesh->mFaces = new aiFace[faces];
+    for (unsigned f = 0; f < faces; ++f) {
+        mesh->mFaces[f].mNumIndices = corners;
+        mesh->mFaces[f].mIndices = new unsigned[corners];
+        for (unsigned c = 0; c < corners; ++c) mesh->mFaces[f].mIndices[c] = f + c;
+    }
+    mesh->mPrimitiveTypes = corners == 1   ? aiPrimitiveType_POINT
+                            : corners == 2 ? aiPrimitiveType_LINE
+                                           : aiPrimitiveType_TRIANGLE;
+    mesh->mMaterialIndex = material;
+    auto** meshes = new aiMesh*[scene->mNumMeshes + 1];
+    for (unsigned i = 0; i < scene->mNumMeshes; ++i) meshes[i] = scene->mMeshes[i];
+    meshes[scene->mNumMeshes] = mesh;
+    delete[] scene->mMeshes;
+    scene->mMeshes = meshes;
+    return scene->mNumMeshes++;
+}
+
+aiNode* showing(aiNode* n, std::vector<unsigned> meshes) {
+    n->mNumMeshes = static_cast<unsigned>(meshes.size());
+    n->mMeshes = new unsigned[meshes.size()];
+    for (size_t i = 0; i < meshes.size(); ++i) n->mMeshes[i] = meshes[i];
+    return n;
+}
+
+zuGeometryAttr2* geometryOf(zuNode* graph, const char* name) {
+    auto* g = zuFindNodeOf<zuGeometry>(graph, name);
+    return g && g->getAttrCount() > 0 ? zuCast<zuGeometryAttr2>(g->getAttr(0)) : nullptr;
 }
 
 // Exports a scene made in memory and validates it, capturing every report.
@@ -383,6 +429,68 @@ TEST_F(SceneExporterTest, ObjectFilesTakeTheTopLevelNodes) {
     EXPECT_STREQ(trees->get(0)->getName(), "House");
     EXPECT_STREQ(zuCast<zuImpStringId>(trees->getIdentifier(1))->getString(), "out-Tree");
     EXPECT_EQ(counts.objectFiles, 2u);
+}
+
+TEST_F(SceneExporterTest, MeshesBecomeIndexedGeometryUnderTheirNodesAtTheModelsScale) {
+    unsigned quad = addMesh(scene.get(), "Quad");
+    aiMesh* m = scene->mMeshes[quad];
+    m->mColors[0] = new aiColor4D[m->mNumVertices];
+    for (unsigned i = 0; i < m->mNumVertices; ++i) m->mColors[0][i] = aiColor4D(1, 0, 0, 1);
+    options.scale = 10;
+    scene->mRootNode = node("model", {showing(node("Panel"), {quad})});
+    zuNode* graph = exportScene();
+    ASSERT_TRUE(graph);
+    zuNode* panel = zuFindNode(graph, "Panel");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(zuChildNames(panel), std::vector<std::string>{"Quad"});
+    zuGeometryAttr2* g = geometryOf(graph, "Quad");
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->getPrimitiveCount(), 2);
+    ASSERT_TRUE(g->getIndexArray()) << "corners that agree share a vertex";
+    EXPECT_EQ(g->getIndexArray()->getCount(), 6u);
+    zuVertexArray2* va = g->getVertexArray();
+    ASSERT_EQ(va->getVertexCount(), 4u);
+    EXPECT_TRUE(va->getFormat().hasNormals());
+    EXPECT_TRUE(va->getFormat().hasColors());
+    EXPECT_EQ(va->getPositions()->get(3), zuVec3f(10, 10, 0));
+    EXPECT_EQ(va->getColors()->get(0), zuVec4f(1, 0, 0, 1).packColor());
+    EXPECT_EQ(counts.meshes, 1u);
+}
+
+TEST_F(SceneExporterTest, AMeshShownByManyNodesIsBuiltOnceAndShared) {
+    unsigned wheel = addMesh(scene.get(), "Wheel");
+    scene->mRootNode = node("model", {showing(node("Front"), {wheel}), showing(node("Back"), {wheel})});
+    zuNode* graph = exportScene();
+    ASSERT_TRUE(graph);
+    auto* front = zuCast<zuGroup>(zuFindNode(graph, "Front"));
+    auto* back = zuCast<zuGroup>(zuFindNode(graph, "Back"));
+    ASSERT_TRUE(front && back);
+    ASSERT_EQ(front->getChildCount(), 1);
+    EXPECT_EQ(front->getChild(0), back->getChild(0));
+    EXPECT_EQ(counts.meshes, 1u);
+}
+
+TEST_F(SceneExporterTest, MeshesThatCannotBeBuiltAreReportedAndTheRestIsWritten) {
+    unsigned empty = addMesh(scene.get(), "Nothing", 0);
+    unsigned lines = addMesh(scene.get(), "Wires", 3, 2);
+    unsigned good = addMesh(scene.get(), "Good");
+    aiMesh* skinned = scene->mMeshes[good];
+    skinned->mNumBones = 1;
+    skinned->mBones = new aiBone* [1] { new aiBone() };
+    scene->mRootNode = node("model", {showing(node("Holder"), {empty, lines, 9, good})});
+    zuNode* graph = exportScene();
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(zuChildNames(zuFindNode(graph, "Holder")), std::vector<std::string>{"Good"});
+    EXPECT_TRUE(reported("warning: mesh \"Nothing\" has no faces; it is left out."));
+    EXPECT_TRUE(
+        reported("warning: node \"Holder\" shows mesh 9, which the model does not hold; it is left out."));
+    EXPECT_TRUE(
+        reported("notice: mesh \"Good\" is skinned; it is exported in its bind pose, without its skin."));
+    EXPECT_TRUE(
+        reported("warning: mesh \"Wires\" is made of points or lines, which the geometry builder cannot "
+                 "build; it is left out."));
+    EXPECT_FALSE(geometryOf(graph, "Wires"));
+    EXPECT_TRUE(geometryOf(graph, "Good"));
 }
 
 TEST(zuModelReader, FacesThatReadOutsideTheMeshOrAtNoNumberAreLeftOut) {

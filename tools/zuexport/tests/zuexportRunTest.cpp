@@ -1,5 +1,7 @@
 // The zuexport program as users run it: model files on disk, scene files read back through the
 // scene-file reader, exit codes, what it prints.
+#include "foundation/attrs/zuGeometryAttr2.h"
+#include "foundation/sg/zuGeometry.h"
 #include "foundation/sg/zuTransformSequence.h"
 #include "scenesmith/scenesmithLibrary.h"
 #include "tools/zuexport/tests/fixtures/zuExportFixture.h"
@@ -10,6 +12,22 @@
 namespace fs = std::filesystem;
 
 namespace {
+
+// The drawn triangles and stored vertices of a geometry node.
+struct Counts {
+    int triangles = 0;
+    uint32_t vertices = 0;
+};
+Counts countsOf(zuNode* graph, const char* name) {
+    Counts c;
+    auto* g = zuFindNodeOf<zuGeometry>(graph, name);
+    for (int i = 0; g && i < g->getAttrCount(); ++i)
+        if (auto* a = zuCast<zuGeometryAttr2>(g->getAttr(i))) {
+            c.triangles += a->getPrimitiveCount();
+            c.vertices += a->getVertexArray() ? a->getVertexArray()->getVertexCount() : 0;
+        }
+    return c;
+}
 
 class zuexportRun : public ::testing::Test {
 protected:
@@ -40,6 +58,16 @@ TEST_F(zuexportRun, AGltfModelKeepsItsNodesTransformsAndAnimation) {
     EXPECT_STREQ(scene.graph->getName(), "Root");
     EXPECT_EQ(zuChildNames(scene.graph), (std::vector<std::string>{"Body", "Arm", "Locator"}));
     EXPECT_EQ(scene.info->getUpVector(), zuVec3f(0, 1, 0));
+
+    // The quad: two triangles over four shared corners, with its normals.
+    Counts quad = countsOf(scene.graph, "Quad");
+    EXPECT_EQ(quad.triangles, 2);
+    EXPECT_EQ(quad.vertices, 4u);
+    auto* quadGeometry = zuFindNodeOf<zuGeometry>(scene.graph, "Quad");
+    ASSERT_TRUE(quadGeometry);
+    zuVertexArray2* va = zuCast<zuGeometryAttr2>(quadGeometry->getAttr(0))->getVertexArray();
+    EXPECT_TRUE(va->getFormat().hasNormals());
+    EXPECT_EQ(va->getNormals()->get(0), zuVec3f(0, 0, 1));
 
     // A part 4 mm up keeps its place.
     auto* body = zuFindNodeOf<zuTransform>(scene.graph, "Body");
@@ -84,7 +112,7 @@ TEST_F(zuexportRun, AGltfModelKeepsItsNodesTransformsAndAnimation) {
     EXPECT_NE(run.err.find("zuexport: writing " + out + "\n"), std::string::npos) << run.err;
     EXPECT_TRUE(
         std::regex_match(run.out, std::regex("wrote " + out +
-                                             ": 4 nodes, [0-9]+ meshes, [0-9]+ triangles, [0-9]+ vertices, "
+                                             ": 4 nodes, 1 meshes, 2 triangles, 4 vertices, "
                                              "[0-9]+ materials, [0-9]+ textures, [0-9]+\\.[0-9][0-9] s, "
                                              "[0-9]+ bytes\n")))
         << run.out;
@@ -101,6 +129,13 @@ TEST_F(zuexportRun, AnObjModelKeepsItsObjects) {
     ASSERT_TRUE(scene);
     EXPECT_STREQ(scene.graph->getName(), "cube.obj");
     EXPECT_EQ(zuChildNames(scene.graph), (std::vector<std::string>{"Cube", "Floor"}));
+    // Six quads with a normal per face: four corners each, two triangles each.
+    Counts cube = countsOf(scene.graph, "Cube");
+    EXPECT_EQ(cube.triangles, 12);
+    EXPECT_EQ(cube.vertices, 24u);
+    Counts floor = countsOf(scene.graph, "Floor");
+    EXPECT_EQ(floor.triangles, 2);
+    EXPECT_EQ(floor.vertices, 4u);
 }
 
 TEST_F(zuexportRun, ScaleAndUpAxisReachTheScene) {

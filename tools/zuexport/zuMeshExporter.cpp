@@ -1,0 +1,140 @@
+#include "tools/zuexport/zuMeshExporter.h"
+
+#include "foundation/core/zuReport.h"
+#include "scenesmith/geometry/zuImpGeometryBuilder.h"
+
+#include <assimp/scene.h>
+
+#include <string>
+
+namespace {
+
+std::string meshName(const aiMesh& mesh, unsigned index, const char* nodeName) {
+    if (mesh.mName.length) return mesh.mName.C_Str();
+    std::string n = nodeName && *nodeName ? nodeName : "mesh";
+    return n + "-mesh" + std::to_string(index);
+}
+
+// The texture-coordinate sets a mesh carries: the highest set used, plus one.
+unsigned uvSetCount(const aiMesh& mesh) {
+    unsigned count = 0;
+    for (unsigned s = 0; s < AI_MAX_NUMBER_OF_TEXTURECOORDS; ++s)
+        if (mesh.mTextureCoords[s]) count = s + 1;
+    return count;
+}
+
+} // namespace
+
+zuMeshExporter::zuMeshExporter(const aiScene& scene, const zuExportOptions& options, ShaderFor shaderFor)
+    : _scene(scene), _options(options), _shaderFor(std::move(shaderFor)),
+      _builders(scene.mMeshes ? scene.mNumMeshes : 0), _tried(_builders.size(), 0),
+      _materialsUsed(scene.mMaterials ? scene.mNumMaterials : 0, 0) {}
+
+unsigned zuMeshExporter::getMaterialCount() const {
+    unsigned n = 0;
+    for (uint8_t used : _materialsUsed) n += used;
+    return n;
+}
+
+zuImpTreeBuilder* zuMeshExporter::builderFor(unsigned index, zuImpSceneGraphBuilder* root,
+                                             const char* nodeName) {
+    if (index >= _builders.size() || !_scene.mMeshes[index]) {
+        zuReportWarning("node \"%s\" shows mesh %u, which the model does not hold; it is left out.", nodeName,
+                        index);
+        return nullptr;
+    }
+    if (_tried[index]) return _builders[index];
+    _tried[index] = 1;
+    const aiMesh& mesh = *_scene.mMeshes[index];
+    const std::string name = meshName(mesh, index, nodeName);
+    if (mesh.mNumFaces == 0 || mesh.mNumVertices == 0) {
+        zuReportWarning("mesh \"%s\" has no faces; it is left out.", name.c_str());
+        return nullptr;
+    }
+    if (mesh.mNumBones > 0)
+        zuReportNotice("mesh \"%s\" is skinned; it is exported in its bind pose, without its skin.",
+                       name.c_str());
+    if (mesh.mNumAnimMeshes > 0)
+        zuReportNotice("mesh \"%s\" has morph targets; it is exported in its base shape, without them.",
+                       name.c_str());
+
+    if (_options.meshBuilder == 2 && !_reportedRoad) {
+        zuReportNotice("This build has no module builder yet; meshes go through the geometry builder.");
+        _reportedRoad = true;
+    }
+    if (!(mesh.mPrimitiveTypes & aiPrimitiveType_TRIANGLE)) {
+        zuReportWarning(
+            "mesh \"%s\" is made of points or lines, which the geometry builder cannot build; it is "
+            "left out.",
+            name.c_str());
+        return nullptr;
+    }
+    zuSmartPointer<zuImpTreeBuilder> builder = buildWithGeometryBuilder(mesh, name.c_str(), root);
+    if (!builder) return nullptr;
+    if (mesh.mMaterialIndex < _materialsUsed.size()) _materialsUsed[mesh.mMaterialIndex] = 1;
+    _builders[index] = builder;
+    ++_built;
+    return builder;
+}
+
+zuSmartPointer<zuImpTreeBuilder>
+zuMeshExporter::buildWithGeometryBuilder(const aiMesh& mesh, const char* name, zuImpSceneGraphBuilder* root) {
+    zuMemoryPool* pool = zuGetMemoryPool("Geometry");
+    zuSmartPointer<zuImpGeometryBuilder> b = zuCreate<zuImpGeometryBuilder>(pool);
+    b->setName(name);
+    b->setRoot(root);
+    const int n = static_cast<int>(mesh.mNumVertices);
+    const float scale = static_cast<float>(_options.scale);
+
+    b->setVerticesCount(n);
+    for (int i = 0; i < n; ++i) {
+        const aiVector3D& p = mesh.mVertices[i];
+        b->setVertex(i, zuVec3f(p.x, p.y, p.z) * scale);
+    }
+    if (mesh.mNormals) {
+        b->setNormalCount(n);
+        for (int i = 0; i < n; ++i)
+            b->setNormal(i, zuVec3f(mesh.mNormals[i].x, mesh.mNormals[i].y, mesh.mNormals[i].z));
+    }
+    if (mesh.mColors[0]) {
+        b->setVertexColorCount(n);
+        for (int i = 0; i < n; ++i) {
+            const aiColor4D& c = mesh.mColors[0][i];
+            b->setVertexColor(i, zuVec4f(c.r, c.g, c.b, c.a));
+        }
+    }
+    const unsigned sets = uvSetCount(mesh);
+    b->setUVSetCount(static_cast<int>(sets));
+    for (unsigned s = 0; s < sets; ++s) {
+        if (!mesh.mTextureCoords[s]) continue;
+        b->setTextureCoordCount(static_cast<int>(s), n);
+        for (int i = 0; i < n; ++i) {
+            const aiVector3D& uv = mesh.mTextureCoords[s][i];
+            b->setTextureCoord(static_cast<int>(s), i,
+                               zuVec3f(uv.x, uv.y, mesh.mNumUVComponents[s] > 2 ? uv.z : 0));
+        }
+    }
+
+    // Every corner indexes the same vertex in each table: assimp keeps one index per corner.
+    for (unsigned f = 0; f < mesh.mNumFaces; ++f) {
+        const aiFace& face = mesh.mFaces[f];
+        if (face.mNumIndices != 3) continue;
+        const int a = static_cast<int>(face.mIndices[0]), c1 = static_cast<int>(face.mIndices[1]),
+                  c2 = static_cast<int>(face.mIndices[2]);
+        zuSmartPointer<zuImpTriangle> t = zuCreate<zuImpTriangle>(pool);
+        t->setPointIndices(a, c1, c2);
+        t->setNormalIndices(a, c1, c2);
+        t->setColorIndices(a, c1, c2);
+        for (unsigned s = 0; s < sets; ++s) t->appendTextureCoords(static_cast<int>(s), a, c1, c2);
+        b->addTriangle(t);
+    }
+
+    if (zuImpShaderBuilder* shader = _shaderFor ? _shaderFor(mesh.mMaterialIndex) : nullptr) {
+        b->setShaderCount(1);
+        b->setShader(0, shader);
+    }
+    // Corners that agree share a vertex: smaller arrays, and drawn from the vertex cache.
+    b->setForceIndexGeometry(true);
+    b->validate();
+    return b;
+}
