@@ -4,6 +4,10 @@
 #include "toolchest/toolchestLibrary.h"
 
 #include "scenesmith/appearance/zuImpAttrBuilder.h"
+#include "scenesmith/appearance/zuImpMipMapBuilder.h"
+#include "scenesmith/appearance/zuImpTextureFilter.h"
+#include "scenesmith/appearance/zuImpTextureMapBuilder.h"
+#include "scenesmith/appearance/zuImpTextureSourceBuilder.h"
 #include "scenesmith/appearance/zuImpBlendType.h"
 #include "scenesmith/geometry/zuImpTriangle.h"
 #include "scenesmith/geometry/zuImpTriangleGroup.h"
@@ -60,6 +64,9 @@ void scenesmith_arkRegister() {
     zuImpLodBuilder::arkRegister();
     impLodChildrenPool::arkRegister();
     zuImpLodChildren::arkRegister();
+    zuImpMipMapBuilder::arkRegister();
+    impMipMapAttrPool::arkRegister();
+    zuImpMipMapKLId::arkRegister();
     zuImpPointerId::arkRegister();
     zuImpSceneGraphBuilder::arkRegister();
     zuImpShadowBuilder::arkRegister();
@@ -68,6 +75,12 @@ void scenesmith_arkRegister() {
     zuImpStringId::arkRegister();
     zuImpSubfileStructureList::arkRegister();
     zuImpSubfileStructure::arkRegister();
+    zuImpTextureFilter::arkRegister();
+    zuImpTextureMapBuilder::arkRegister();
+    impBlendFunctionAttrPool::arkRegister();
+    impTextureBindAttrPool::arkRegister();
+    zuImpTextureSourceBuilder::arkRegister();
+    impTextureCoordSourceAttrPool::arkRegister();
     zuImpTransformBuilder::arkRegister();
     impVec3fPool::arkRegister();
     impMatrixPool::arkRegister();

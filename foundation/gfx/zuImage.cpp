@@ -550,6 +550,15 @@ bool zuImage::load(const char* fileName) { return loadFile(fileName, nullptr); }
 bool zuImage::loadPng(const char* fileName) { return loadFile(fileName, &zuImage::loadPngFromMemory); }
 bool zuImage::loadTga(const char* fileName) { return loadFile(fileName, &zuImage::loadTgaFromMemory); }
 
+bool zuImage::canLoad(const char* fileName) {
+    Bytes bytes;
+    std::string reason;
+    if (!fileName || !readWholeFile(fileName, bytes, reason)) return false;
+    zuDecodedImage decoded;
+    return zuDecoderForContent(bytes.data(), bytes.size())(bytes.data(), bytes.size(), getMaxDecodedSide(), decoded,
+                                                           reason);
+}
+
 bool zuImage::load(const void* data, size_t size, const char* name) {
     return (this->*decoderFor(data, data ? size : 0))(data, size, name);
 }

@@ -156,6 +156,8 @@ public:
     bool load(const char* fileName);
     // The same from the bytes of a file in memory; `name` stands for the file in reports.
     bool load(const void* data, size_t size, const char* name);
+    // Whether load would succeed on that file: it is read and decoded, and nothing is reported.
+    static bool canLoad(const char* fileName);
     bool save(const char* fileName) const;
     bool loadPng(const char* fileName);
     bool savePng(const char* fileName) const;
