@@ -3,6 +3,7 @@
 #include "foundation/core/zuNamedObject.h"
 #include "foundation/core/zuObjectList.h"
 #include "foundation/gfx/zuGfxApi.h"
+#include "foundation/gfx/zuGpuResource.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -172,6 +173,16 @@ public:
     bool encodePng(zuImageData* out) const;
     bool encodeTga(zuImageData* out) const;
 
+    // Drawing: binds the image as the GL_TEXTURE_2D of the active texture unit in the current
+    // context, made there once and again only when the data version moved on (or when mipmaps are
+    // asked of a texture made without them). With `mipmaps` every level down to 1 x 1 is made
+    // (makeMipmap) and loaded. Compressed images are loaded compressed when the device takes DXT
+    // and they need no mipmaps, decoded otherwise. Answers the GL name, 0 when no context is
+    // current or the image is empty (the unit is then left without a texture).
+    unsigned bindTexture(bool mipmaps) const;
+    // Whether the bound texture carries its mipmap levels.
+    bool hasTextureMipmaps() const { return _gpuMipmaps; }
+
     void userCopyShallow(const zuObject* from) override;
     // A scene file's image must be whole: a known format, a size within the limits, exactly the
     // pixel bytes that size needs, at most 256 palette entries and no index past the palette.
@@ -190,6 +201,9 @@ private:
     bool saveFile(const char* fileName, bool png) const;
 
     uint32_t _dataVersion = 1;
+    // The GL texture made from the pixels (not a reflected field: copies start without one).
+    mutable zuGpuResource _gpuTexture{zuGpuResource::kTexture};
+    mutable bool _gpuMipmaps = false;
 };
 
 ZU_META_ENUM(ZU_GFX_API, zuImage::FORMAT)
