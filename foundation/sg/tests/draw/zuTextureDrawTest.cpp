@@ -245,6 +245,27 @@ TEST_F(TextureDraw, TexturingFollowsItsStateAndTheTextureMatrixItsOwn) {
     EXPECT_EQ(pixel(8, 8), white);
 }
 
+TEST_F(TextureDraw, ACameraSourceTakesCoordinatesFromEyeSpace) {
+    // s and t become the eye-space x and y (here the world's): the vertices' own coordinates are
+    // left aside, and with the 2 x 2 texture repeating every half unit each quarter of the view
+    // shows one texel. Pixel (x, y) shows the world point ((x + 0.5) / 32 - 1, 1 - (y + 0.5) / 32).
+    zuSmartPointer<zuImage> image = fourTexels();
+    zuSmartPointer<zuTextureAttr> t = texture(image, ZU_GFX_TEXTURE_FILTER_NEAREST,
+                                              ZU_GFX_TEXTURE_FILTER_NEAREST, ZU_GFX_TEXTURE_WRAP_REPEAT);
+    zuSmartPointer<zuTextureCoordSourceAttr> camera =
+        zuCreate<zuTextureCoordSourceAttr>(zuGetMemoryPool("Attribute"));
+    camera->setUnit(-1); // not tied to a unit: unit 0
+    camera->setSource(ZU_GFX_TEXTURE_COORD_SOURCE_CAMERA);
+    drawFrame(textured(t, texturedQuad(), {camera}));
+    EXPECT_EQ(pixel(40, 24), red);   // world (0.27, 0.23): s 0.27, t 0.23
+    EXPECT_EQ(pixel(56, 24), green); // world (0.77, 0.23)
+    EXPECT_EQ(pixel(40, 8), blue);   // world (0.27, 0.73)
+    EXPECT_EQ(pixel(56, 8), white);
+    // Back to the vertices' coordinates once the source is gone.
+    drawFrame(textured(t, texturedQuad()));
+    EXPECT_EQ(pixel(8, 8), red);
+}
+
 TEST_F(TextureDraw, ImagesUploadOnceAndAgainAfterAnEdit) {
     zuSmartPointer<zuImage> image = fourTexels();
     zuSmartPointer<zuAttrSet> scene = textured(
