@@ -1,7 +1,7 @@
 #pragma once
 // The pictures of the example's house, made here rather than taken from anywhere: a brick wall
-// (shipped as fixtures/houseWall.png, which zuexample_fixtures writes and checks) and a roof of
-// tiles handed to the texture builder as raw pixels.
+// (shipped as fixtures/houseWall.png, which zuexample_fixtures writes and checks, and copied beside
+// the program at build time) and a roof of tiles handed to the texture builder as raw pixels.
 #include <cstdint>
 #include <vector>
 
@@ -24,10 +24,9 @@ inline std::vector<unsigned char> zuHouseWallPixels() {
     return rgb;
 }
 
-// 30 x 20 RGBA (not a power of two: the builder scales it to 32 x 32), rows top first: rows of
-// dark red tiles with lighter lower edges.
+// 32 x 16 RGBA, rows top first: rows of dark red tiles with lighter lower edges.
 inline std::vector<unsigned char> zuHouseRoofPixels(int& width, int& height) {
-    width = 30, height = 20;
+    width = 32, height = 16;
     std::vector<unsigned char> rgba(size_t(width) * size_t(height) * 4);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
