@@ -457,6 +457,31 @@ TEST_F(SceneExporterTest, MeshesBecomeIndexedGeometryUnderTheirNodesAtTheModelsS
     EXPECT_EQ(counts.meshes, 1u);
 }
 
+TEST_F(SceneExporterTest, CornersStoredOneVertexEachAreSharedWhereTheyAgree) {
+    // Two triangles of a quad, a vertex per corner as OBJ files give them; the shared edge's
+    // corners agree, except for one normal.
+    unsigned quad = addMesh(scene.get(), "Loose", 2);
+    aiMesh* m = scene->mMeshes[quad];
+    const aiVector3D corners[6] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 0, 0}, {1, 1, 0}, {-0.0f, 1, 0}};
+    delete[] m->mVertices;
+    delete[] m->mNormals;
+    m->mNumVertices = 6;
+    m->mVertices = new aiVector3D[6];
+    m->mNormals = new aiVector3D[6];
+    for (unsigned i = 0; i < 6; ++i) {
+        m->mVertices[i] = corners[i];
+        m->mNormals[i] = aiVector3D(0, 0, i == 4 ? -1.0f : 1.0f);
+        m->mFaces[i / 3].mIndices[i % 3] = i;
+    }
+    scene->mRootNode = node("model", {showing(node("Tile"), {quad})});
+    zuNode* graph = exportScene();
+    zuGeometryAttr2* g = geometryOf(graph, "Loose");
+    ASSERT_TRUE(g);
+    // (0,0,0) twice alike, (1,1,0) twice with two normals, (1,0,0), (0,1,0): five vertices.
+    EXPECT_EQ(g->getVertexArray()->getVertexCount(), 5u);
+    EXPECT_EQ(g->getIndexArray()->getCount(), 6u);
+}
+
 TEST_F(SceneExporterTest, AMeshShownByManyNodesIsBuiltOnceAndShared) {
     unsigned wheel = addMesh(scene.get(), "Wheel");
     scene->mRootNode = node("model", {showing(node("Front"), {wheel}), showing(node("Back"), {wheel})});
