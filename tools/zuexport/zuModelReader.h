@@ -25,6 +25,9 @@ public:
     // normals, tangents, colours and texture coordinates that are not finite become zero.
     const aiScene* read(const std::string& path, std::string& reason);
 
+    // Frees the scene once the builders hold what they need of it.
+    void release() { _importer.FreeScene(); }
+
     // The repair alone, on a scene read without post-processing; exposed for tests.
     static void repair(aiScene* scene);
 

@@ -67,6 +67,9 @@ int run(const zuExportOptions& options) {
     zuSceneExporter exporter(*scene, options, progress, options.input, options.output);
     exporter.build(root);
     noticeMissingFeatures(options, *scene);
+    // The builders hold copies of everything they build from.
+    reader.release();
+    scene = nullptr;
 
     progress.begin("validating", options.output);
     root->validate();
