@@ -165,7 +165,9 @@ const aiScene* zuModelReader::read(const std::string& path, std::string& reason)
     }
     // The importer owns the scene and lets post-processing change it in place; so does the repair.
     repair(const_cast<aiScene*>(scene));
-    scene = _importer.ApplyPostProcessing(aiProcess_Triangulate | aiProcess_SortByPType);
+    // Images are stored top row first and drawn that way, so texture coordinates count v from the
+    // top, as glTF and DirectX do; assimp hands them over counted from the bottom.
+    scene = _importer.ApplyPostProcessing(aiProcess_Triangulate | aiProcess_SortByPType | aiProcess_FlipUVs);
     if (!scene) {
         reason = _importer.GetErrorString();
         if (reason.empty()) reason = "assimp's post-processing failed";

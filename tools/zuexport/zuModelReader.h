@@ -17,7 +17,8 @@ public:
     zuModelReader& operator=(const zuModelReader&) = delete;
 
     // Reads the file, repairs it (below) and triangulates its polygons, keeping points and lines
-    // as they are and giving each mesh one kind of primitive. Null on failure, with assimp's
+    // as they are and giving each mesh one kind of primitive; texture coordinates count v from the
+    // top of the image. Null on failure, with assimp's
     // reason in `reason`. The scene lives as long as the reader.
     //
     // Repairs, each reported once per mesh with the mesh's name: faces with no corner, with a
