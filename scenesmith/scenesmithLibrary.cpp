@@ -5,6 +5,8 @@
 
 #include "scenesmith/appearance/zuImpAttrBuilder.h"
 #include "scenesmith/appearance/zuImpBlendType.h"
+#include "scenesmith/appearance/zuImpColorBuilder.h"
+#include "scenesmith/appearance/zuImpMaterialBuilder.h"
 #include "scenesmith/geometry/zuImpTriangle.h"
 #include "scenesmith/geometry/zuImpTriangleGroup.h"
 #include "scenesmith/geometry/zuImpVertex3D.h"
@@ -43,6 +45,9 @@ void scenesmith_arkRegister() {
     zuImpBlendId::arkRegister();
     zuImpBlendType::arkRegister();
     zuImpBlendedTriangleGroup::arkRegister();
+    zuImpColorBuilder::arkRegister();
+    impColorAttrPool::arkRegister();
+    zuImpColorId::arkRegister();
     zuImpDataPumpPool::arkRegister();
     zuImpDoubleId::arkRegister();
     zuImpFileStructure::arkRegister();
@@ -60,6 +65,11 @@ void scenesmith_arkRegister() {
     zuImpLodBuilder::arkRegister();
     impLodChildrenPool::arkRegister();
     zuImpLodChildren::arkRegister();
+    zuImpMaterial::arkRegister();
+    zuImpMaterialBuilder::arkRegister();
+    impASPMaterialAttrPool::arkRegister();
+    impMaterialAttrPool::arkRegister();
+    zuImpMaterialId::arkRegister();
     zuImpPointerId::arkRegister();
     zuImpSceneGraphBuilder::arkRegister();
     zuImpShadowBuilder::arkRegister();

@@ -1,9 +1,11 @@
 #include "foundation/attrs/zuAttrs.h"
 
 #include "foundation/attrs/zuBlendFunctionAttr.h"
+#include "foundation/attrs/zuColorAttr.h"
 #include "foundation/attrs/zuFogAttr.h"
 #include "foundation/attrs/zuLightAttr.h"
 #include "foundation/attrs/zuLightStateAttr.h"
+#include "foundation/attrs/zuMaterialAttr.h"
 #include "foundation/attrs/zuRenderStateAttr.h"
 #include "foundation/math/zuMath.h"
 
@@ -25,4 +27,11 @@ void zuAttrs_arkRegister() {
     zuMetaEnumFor(static_cast<ZU_GFX_BLENDING_EQUATION*>(nullptr));
     zuBlendStateAttr::arkRegister();
     zuBlendFunctionAttr::arkRegister();
+    zuPolygonModeAttr::arkRegister();
+    zuShadeModelAttr::arkRegister();
+    zuVertexBlendStateAttr::arkRegister();
+    zuMetaEnumFor(static_cast<ZU_GFX_MATERIAL_COMPONENT_ASP*>(nullptr));
+    zuMaterialAttr::arkRegister();
+    zuASPMaterialAttr::arkRegister();
+    zuColorAttr::arkRegister();
 }

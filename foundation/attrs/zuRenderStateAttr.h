@@ -30,3 +30,36 @@ public:
     int getMode() const { return _mode; }
     void setMode(int mode) { _mode = mode; }
 };
+
+// How polygons are rasterised: 0 filled, 1 as their edges, 2 as their corners.
+#define ZU_FIELDS_zuPolygonModeAttr(F) F(int, _mode, 0, )
+
+class ZU_ATTRS_API zuPolygonModeAttr : public zuAttribute {
+    ZU_DECLARE_CLASS(zuPolygonModeAttr, zuAttribute)
+public:
+    enum : int { kFill = 0, kLine = 1, kPoint = 2 };
+    int getMode() const { return _mode; }
+    void setMode(int mode) { _mode = mode; }
+    // A file may only give one of the three modes.
+    bool checkRead(const char** reason) const override;
+};
+
+// How colours vary across a polygon: 0 flat (the last corner's colour), 1 smooth (interpolated).
+#define ZU_FIELDS_zuShadeModelAttr(F) F(int, _model, 1, )
+
+class ZU_ATTRS_API zuShadeModelAttr : public zuAttribute {
+    ZU_DECLARE_CLASS(zuShadeModelAttr, zuAttribute)
+public:
+    enum : int { kFlat = 0, kSmooth = 1 };
+    int getModel() const { return _model; }
+    void setModel(int model) { _model = model; }
+    // A file may only give one of the two models.
+    bool checkRead(const char** reason) const override;
+};
+
+// Vertex blending (skinning by per-vertex matrix weights) on or off.
+#define ZU_FIELDS_zuVertexBlendStateAttr(F)
+
+class ZU_ATTRS_API zuVertexBlendStateAttr : public zuStateAttr {
+    ZU_DECLARE_CLASS(zuVertexBlendStateAttr, zuStateAttr)
+};

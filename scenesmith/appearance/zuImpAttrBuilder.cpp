@@ -25,6 +25,22 @@ zuCullFaceAttr* cullFace(zuSmartPointer<zuCullFaceAttr>& slot, int face, bool en
     return slot;
 }
 
+zuPolygonModeAttr* polygonMode(zuSmartPointer<zuPolygonModeAttr>& slot, int mode) {
+    if (!slot) {
+        slot = zuCreate<zuPolygonModeAttr>(attributes());
+        slot->setMode(mode);
+    }
+    return slot;
+}
+
+zuShadeModelAttr* shadeModel(zuSmartPointer<zuShadeModelAttr>& slot, int model) {
+    if (!slot) {
+        slot = zuCreate<zuShadeModelAttr>(attributes());
+        slot->setModel(model);
+    }
+    return slot;
+}
+
 zuLightingStateAttr* lighting(zuSmartPointer<zuLightingStateAttr>& slot, bool enabled) {
     if (!slot) {
         slot = zuCreate<zuLightingStateAttr>(attributes());
@@ -34,6 +50,13 @@ zuLightingStateAttr* lighting(zuSmartPointer<zuLightingStateAttr>& slot, bool en
 }
 } // namespace
 
+zuVertexBlendStateAttr* zuImpAttrBuilder::getVertexBlendEnable() {
+    if (!_vertexBlendEnable) {
+        _vertexBlendEnable = zuCreate<zuVertexBlendStateAttr>(attributes());
+        _vertexBlendEnable->setEnable(true);
+    }
+    return _vertexBlendEnable;
+}
 zuMaterialModeAttr* zuImpAttrBuilder::getAmbientDiffuseMaterialMode() {
     return materialMode(_diffuseMaterialMode, zuMaterialModeAttr::kAmbientAndDiffuse);
 }
@@ -51,6 +74,21 @@ zuCullFaceAttr* zuImpAttrBuilder::getFrontFaceCullingEnable() {
 }
 zuCullFaceAttr* zuImpAttrBuilder::getFaceCullingDisable() {
     return cullFace(_faceCullingDisable, zuCullFaceAttr::kBack, false);
+}
+zuPolygonModeAttr* zuImpAttrBuilder::getFillPolygonMode() {
+    return polygonMode(_fillPolygonMode, zuPolygonModeAttr::kFill);
+}
+zuPolygonModeAttr* zuImpAttrBuilder::getLinePolygonMode() {
+    return polygonMode(_linePolygonMode, zuPolygonModeAttr::kLine);
+}
+zuPolygonModeAttr* zuImpAttrBuilder::getPointPolygonMode() {
+    return polygonMode(_pointPolygonMode, zuPolygonModeAttr::kPoint);
+}
+zuShadeModelAttr* zuImpAttrBuilder::getSmoothShadingMode() {
+    return shadeModel(_smoothShadingMode, zuShadeModelAttr::kSmooth);
+}
+zuShadeModelAttr* zuImpAttrBuilder::getFacetedShadingMode() {
+    return shadeModel(_facetedShadingMode, zuShadeModelAttr::kFlat);
 }
 zuLightingStateAttr* zuImpAttrBuilder::getLightingEnable() { return lighting(_lightingEnable, true); }
 zuLightingStateAttr* zuImpAttrBuilder::getLightingDisable() { return lighting(_lightingDisable, false); }

@@ -80,6 +80,22 @@ zuImpAttrBuilder* zuImpSceneGraphBuilder::getAttributePool() {
     return _attributePool;
 }
 
+zuImpMaterialBuilder* zuImpSceneGraphBuilder::getMaterialPool() {
+    if (!_materialPool) {
+        _materialPool = zuCreate<zuImpMaterialBuilder>(getMemoryPool());
+        _materialPool->setRoot(this);
+    }
+    return _materialPool;
+}
+
+zuImpColorBuilder* zuImpSceneGraphBuilder::getColorPool() {
+    if (!_colorPool) {
+        _colorPool = zuCreate<zuImpColorBuilder>(getMemoryPool());
+        _colorPool->setRoot(this);
+    }
+    return _colorPool;
+}
+
 zuImpSubfileStructure* zuImpSceneGraphBuilder::appendInfoList(zuInfoList* infos, bool external, bool write,
                                                               const char* name, const char* path) {
     zuSmartPointer<zuImpSubfileStructure> sub = zuCreate<zuImpSubfileStructure>(getMemoryPool());

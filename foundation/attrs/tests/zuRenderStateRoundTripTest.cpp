@@ -1,6 +1,8 @@
 // Render-state attributes travel through scene files with every field they carry.
 #include "foundation/attrs/zuAttrs.h"
 #include "foundation/attrs/zuBlendFunctionAttr.h"
+#include "foundation/attrs/zuColorAttr.h"
+#include "foundation/attrs/zuMaterialAttr.h"
 #include "foundation/attrs/zuRenderStateAttr.h"
 #include "foundation/core/zuZUBFile.h"
 
@@ -72,6 +74,23 @@ TEST_F(RenderStateFile, EveryStateComesBackWithTheValuesItWasWrittenWith) {
         }),
         make<zuLightingStateAttr>([](zuLightingStateAttr* a) { a->setEnable(true); }),
         make<zuMaterialModeAttr>([](zuMaterialModeAttr* a) { a->setMode(zuMaterialModeAttr::kEmission); }),
+        make<zuPolygonModeAttr>([](zuPolygonModeAttr* a) { a->setMode(zuPolygonModeAttr::kPoint); }),
+        make<zuShadeModelAttr>([](zuShadeModelAttr* a) { a->setModel(zuShadeModelAttr::kFlat); }),
+        make<zuVertexBlendStateAttr>([](zuVertexBlendStateAttr* a) { a->setEnable(true); }),
+        make<zuMaterialAttr>([](zuMaterialAttr* a) {
+            a->setDiffuse(zuVec4f(0.1f, 0.2f, 0.3f, 0.4f));
+            a->setAmbient(zuVec4f(0.5f, 0.6f, 0.7f, 0.8f));
+            a->setSpecular(zuVec4f(0.9f, 1, 0.25f, 0.5f));
+            a->setEmission(zuVec4f(0.125f, 0, 0.75f, 1));
+            a->setShininess(77.5f);
+        }),
+        make<zuASPMaterialAttr>([](zuASPMaterialAttr* a) {
+            a->setDiffuse(zuVec4f(0.1f, 0.2f, 0.3f, 0.4f));
+            a->setSpecular(zuVec4f(0.9f, 1, 0.25f, 0.5f));
+            a->setEmission(zuVec4f(0.125f, 0, 0.75f, 1));
+            a->setColorMaterialMode(ZU_GFX_MATERIAL_COMPONENT_ASP_DIFFUSE);
+        }),
+        make<zuColorAttr>([](zuColorAttr* a) { a->setColor(zuVec4f(0.25f, 0.5f, 0.75f, 0.125f)); }),
     };
     std::vector<zuSmartPointer<zuObject>> read = roundTrip(states);
     ASSERT_EQ(read.size(), states.size()) << testing::PrintToString(_capture.reports());
@@ -82,6 +101,27 @@ TEST_F(RenderStateFile, EveryStateComesBackWithTheValuesItWasWrittenWith) {
         EXPECT_TRUE(read[i]->isAlikeShallow(states[i]));
     }
     EXPECT_TRUE(_capture.reports().empty()) << testing::PrintToString(_capture.reports());
+}
+
+TEST_F(RenderStateFile, AFileGivingAModeThatDoesNotExistIsRefused) {
+    std::vector<zuSmartPointer<zuObject>> bad = {
+        make<zuPolygonModeAttr>([](zuPolygonModeAttr* a) { a->setMode(3); }),
+        make<zuPolygonModeAttr>([](zuPolygonModeAttr* a) { a->setMode(-1); }),
+        make<zuShadeModelAttr>([](zuShadeModelAttr* a) { a->setModel(2); }),
+    };
+    for (zuObject* o : bad) {
+        SCOPED_TRACE(o->getMeta()->getName().text());
+        zuSmartPointer<zuZUBFile> out = zuCreate<zuZUBFile>();
+        out->appendObject(o);
+        std::string file = _dir + "/bad.zub";
+        ASSERT_EQ(out->write(file.c_str()), 1);
+        _capture.clear();
+        zuSmartPointer<zuZUBFile> in = zuCreate<zuZUBFile>();
+        EXPECT_FALSE(in->read(file.c_str()));
+        EXPECT_EQ(in->getObjectCount(), 0u);
+        ASSERT_EQ(_capture.reports().size(), 1u);
+        EXPECT_NE(_capture.reports()[0].find("bad.zub"), std::string::npos) << _capture.reports()[0];
+    }
 }
 
 } // namespace

@@ -1,0 +1,3 @@
+#include "foundation/attrs/zuColorAttr.h"
+
+ZU_IMPLEMENT_CLASS(zuColorAttr)
