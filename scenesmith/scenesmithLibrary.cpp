@@ -6,7 +6,10 @@
 #include "scenesmith/appearance/zuImpAttrBuilder.h"
 #include "scenesmith/appearance/zuImpBlendType.h"
 #include "scenesmith/appearance/zuImpColorBuilder.h"
+#include "scenesmith/appearance/zuImpEnvironmentChannel.h"
 #include "scenesmith/appearance/zuImpMaterialBuilder.h"
+#include "scenesmith/appearance/zuImpOpacityChannel.h"
+#include "scenesmith/appearance/zuImpShaderChannel.h"
 #include "scenesmith/geometry/zuImpTriangle.h"
 #include "scenesmith/geometry/zuImpTriangleGroup.h"
 #include "scenesmith/geometry/zuImpVertex3D.h"
@@ -45,14 +48,20 @@ void scenesmith_arkRegister() {
     zuImpBlendId::arkRegister();
     zuImpBlendType::arkRegister();
     zuImpBlendedTriangleGroup::arkRegister();
+    zuImpBumpShaderChannel::arkRegister();
     zuImpColorBuilder::arkRegister();
     impColorAttrPool::arkRegister();
     zuImpColorId::arkRegister();
+    zuImpDataChannel::arkRegister();
     zuImpDataPumpPool::arkRegister();
+    zuImpDiffuseShaderChannelList::arkRegister();
+    zuImpDiffuseShaderChannel::arkRegister();
     zuImpDoubleId::arkRegister();
+    zuImpEnvironmentChannel::arkRegister();
     zuImpFileStructure::arkRegister();
     zuImpFloatId::arkRegister();
     zuImpGeometryInstanceId::arkRegister();
+    zuImpGlossShaderChannel::arkRegister();
     zuImpGroupBuilder::arkRegister();
     zuImpIdList::arkRegister();
     zuImpId::arkRegister();
@@ -70,8 +79,14 @@ void scenesmith_arkRegister() {
     impASPMaterialAttrPool::arkRegister();
     impMaterialAttrPool::arkRegister();
     zuImpMaterialId::arkRegister();
+    zuImpOpacityChannel::arkRegister();
+    zuImpOutlineChannel::arkRegister();
     zuImpPointerId::arkRegister();
+    zuImpReflectionShaderChannel::arkRegister();
     zuImpSceneGraphBuilder::arkRegister();
+    zuImpShaderChannelList::arkRegister();
+    zuImpShaderChannel::arkRegister();
+    zuImpShadingChannel::arkRegister();
     zuImpShadowBuilder::arkRegister();
     zuImpSortedObjectPool::arkRegister();
     impIntObjectPool::arkRegister();

@@ -1,0 +1,3 @@
+#include "scenesmith/appearance/zuImpOpacityChannel.h"
+
+ZU_IMPLEMENT_CLASS(zuImpOpacityChannel)
