@@ -16,14 +16,15 @@ zuMemoryPool* attributes() {
 }
 } // namespace
 
-bool zuImpColorId::lessThan(const zuImpId* other) const {
+int zuImpColorId::compareTo(const zuImpId* other) const {
     const zuVec4f& a = _color;
     const zuVec4f& b = static_cast<const zuImpColorId*>(other)->_color;
     for (int k = 0; k < 4; ++k) {
-        if (a[k] < b[k]) return true;
-        if (!(a[k] == b[k])) return false;
+        if (a[k] < b[k]) return -1;
+        // A NaN is neither below nor equal: it orders after, and the key equals nothing.
+        if (!(a[k] == b[k])) return 1;
     }
-    return false;
+    return 0;
 }
 
 zuSmartPointer<zuColorAttr> zuImpColorBuilder::createColor(const zuVec4f& color) const {

@@ -17,7 +17,8 @@ public:
     bool equalsTo(const zuImpId* other) const override {
         return _color == static_cast<const zuImpColorId*>(other)->_color;
     }
-    bool lessThan(const zuImpId* other) const override;
+    bool lessThan(const zuImpId* other) const override { return compareTo(other) < 0; }
+    int compareTo(const zuImpId* other) const override;
 };
 
 // Colour attributes under their colour.

@@ -64,37 +64,26 @@ void zuImpMaterialId::setMaterialCopy(const zuImpMaterial* m) {
 }
 
 namespace {
-// -1, 0 or 1 over the compared values in key order; a NaN compares as neither less nor equal.
-int compareMaterials(const zuImpMaterial* a, const zuImpMaterial* b) {
-    const zuVec4f* ca[] = {&a->getAmbient(), &a->getDiffuse(), &a->getEmission(), &a->getSpecular()};
-    const zuVec4f* cb[] = {&b->getAmbient(), &b->getDiffuse(), &b->getEmission(), &b->getSpecular()};
-    float va[18], vb[18];
-    for (int c = 0; c < 4; ++c)
-        for (int k = 0; k < 4; ++k) {
-            va[c * 4 + k] = (*ca[c])[k];
-            vb[c * 4 + k] = (*cb[c])[k];
-        }
-    va[16] = a->getShininess(), vb[16] = b->getShininess();
-    va[17] = a->getTransparency(), vb[17] = b->getTransparency();
-    for (int i = 0; i < 18; ++i) {
-        if (va[i] < vb[i]) return -1;
-        if (!(va[i] == vb[i])) return 1;
-    }
-    int ma = a->getAspColorMaterialMode(), mb = b->getAspColorMaterialMode();
-    return ma < mb ? -1 : ma == mb ? 0 : 1;
+// One value of the order: -1 or 1 when it decides, 0 when equal. A NaN is neither below nor equal
+// to anything, so it decides as "after" either way round and a key holding one equals nothing.
+inline int order(float a, float b) { return a < b ? -1 : a == b ? 0 : 1; }
+inline int order(const zuVec4f& a, const zuVec4f& b) {
+    for (int k = 0; k < 4; ++k)
+        if (int o = order(a[k], b[k])) return o;
+    return 0;
 }
 } // namespace
 
-bool zuImpMaterialId::equalsTo(const zuImpId* other) const {
+int zuImpMaterialId::compareTo(const zuImpId* other) const {
     const zuImpMaterial* a = _material;
     const zuImpMaterial* b = static_cast<const zuImpMaterialId*>(other)->_material;
-    if (!a || !b) return a == b;
-    return compareMaterials(a, b) == 0;
-}
-
-bool zuImpMaterialId::lessThan(const zuImpId* other) const {
-    const zuImpMaterial* a = _material;
-    const zuImpMaterial* b = static_cast<const zuImpMaterialId*>(other)->_material;
-    if (!a || !b) return !a && b;
-    return compareMaterials(a, b) < 0;
+    if (!a || !b) return a == b ? 0 : a ? 1 : -1;
+    if (int o = order(a->getAmbient(), b->getAmbient())) return o;
+    if (int o = order(a->getDiffuse(), b->getDiffuse())) return o;
+    if (int o = order(a->getEmission(), b->getEmission())) return o;
+    if (int o = order(a->getSpecular(), b->getSpecular())) return o;
+    if (int o = order(a->getShininess(), b->getShininess())) return o;
+    if (int o = order(a->getTransparency(), b->getTransparency())) return o;
+    const int ma = a->getAspColorMaterialMode(), mb = b->getAspColorMaterialMode();
+    return ma < mb ? -1 : ma == mb ? 0 : 1;
 }

@@ -85,6 +85,7 @@ public:
     // Keeps a copy of m's compared values, made in this key's memory pool (null for a null m).
     void setMaterialCopy(const zuImpMaterial* m);
 
-    bool equalsTo(const zuImpId* other) const override;
-    bool lessThan(const zuImpId* other) const override;
+    bool equalsTo(const zuImpId* other) const override { return compareTo(other) == 0; }
+    bool lessThan(const zuImpId* other) const override { return compareTo(other) < 0; }
+    int compareTo(const zuImpId* other) const override;
 };
