@@ -96,6 +96,12 @@ public:
     bool resample(zuImage* to, int width, int height) const;
     // Writes a one-component image of the same size into the alpha of this RGBA image.
     bool setAlphaFromImage(const zuImage* alpha);
+    // A copy turned counter-clockwise (as the image is seen, top row up) by `degrees` about its
+    // centre, into `to`. Quarter turns move pixels exactly (a quarter or three quarters swap width
+    // and height); other angles keep the size and sample bilinearly (an indexed image: the nearest
+    // pixel), and what comes from beyond the edges repeats the edge pixels. False, with `to`
+    // unchanged, for an empty image, a null or same `to`, or an angle that is not finite.
+    bool rotate(float degrees, zuImage* to) const;
     void flipVertically();
 
     // Files. load recognises PNG by its signature and reads anything else as TGA; save chooses

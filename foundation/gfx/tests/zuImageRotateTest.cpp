@@ -1,0 +1,118 @@
+#include "foundation/core/zuCore.h"
+#include "foundation/gfx/zuGfx.h"
+#include "foundation/gfx/zuImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+class ImageRotate : public ::testing::Test {
+protected:
+    void SetUp() override {
+        zuCore_arkRegister();
+        zuGfx_arkRegister();
+    }
+    // A luminance image from rows written top first.
+    static zuSmartPointer<zuImage> grey(const std::vector<std::vector<int>>& rows) {
+        zuSmartPointer<zuImage> image = zuCreate<zuImage>();
+        const int h = static_cast<int>(rows.size()), w = static_cast<int>(rows[0].size());
+        EXPECT_TRUE(image->allocate(zuImage::FORMAT_L8, w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                image->getRow(y)[x] = static_cast<unsigned char>(rows[size_t(y)][size_t(x)]);
+        return image;
+    }
+    static std::vector<std::vector<int>> rows(const zuImage* image) {
+        std::vector<std::vector<int>> r(size_t(image->getHeight()));
+        for (int y = 0; y < image->getHeight(); ++y)
+            for (int x = 0; x < image->getWidth(); ++x) r[size_t(y)].push_back(image->getRow(y)[x]);
+        return r;
+    }
+};
+
+TEST_F(ImageRotate, QuarterTurnsMovePixelsExactly) {
+    // 1 2 3
+    // 4 5 6
+    zuSmartPointer<zuImage> image = grey({{1, 2, 3}, {4, 5, 6}});
+    image->setName("face");
+    using Rows = std::vector<std::vector<int>>;
+    struct Case {
+        float degrees;
+        Rows expected;
+    } cases[] = {
+        {0, {{1, 2, 3}, {4, 5, 6}}},
+        {90, {{3, 6}, {2, 5}, {1, 4}}}, // counter-clockwise: the right column comes to the top
+        {180, {{6, 5, 4}, {3, 2, 1}}},
+        {270, {{4, 1}, {5, 2}, {6, 3}}},
+        {-90, {{4, 1}, {5, 2}, {6, 3}}},
+        {360, {{1, 2, 3}, {4, 5, 6}}},
+        {450, {{3, 6}, {2, 5}, {1, 4}}},
+        {-720.0f + 180, {{6, 5, 4}, {3, 2, 1}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.degrees);
+        zuSmartPointer<zuImage> out = zuCreate<zuImage>();
+        ASSERT_TRUE(image->rotate(c.degrees, out));
+        EXPECT_EQ(rows(out), c.expected);
+        EXPECT_STREQ(out->getName(), "face");
+    }
+}
+
+TEST_F(ImageRotate, OtherAnglesKeepTheSizeAndRepeatTheEdges) {
+    // A flat image stays flat: nothing dark comes in at the corners.
+    zuSmartPointer<zuImage> flat = zuCreate<zuImage>();
+    ASSERT_TRUE(flat->allocate(zuImage::FORMAT_RGBA8, 16, 16));
+    for (size_t i = 0; i < flat->getDataSize(); ++i) flat->getPixels()[i] = 200;
+    zuSmartPointer<zuImage> out = zuCreate<zuImage>();
+    ASSERT_TRUE(flat->rotate(33, out));
+    ASSERT_EQ(out->getWidth(), 16);
+    ASSERT_EQ(out->getHeight(), 16);
+    for (size_t i = 0; i < out->getDataSize(); ++i) ASSERT_EQ(out->getPixels()[i], 200) << i;
+
+    // A bright spot right of the centre turns 45 degrees counter-clockwise: up and to the right.
+    std::vector<std::vector<int>> spot(15, std::vector<int>(15, 0));
+    spot[7][13] = 255;
+    ASSERT_TRUE(grey(spot)->rotate(45, out));
+    const int r = static_cast<int>(std::lround(6 / std::sqrt(2.0)));
+    EXPECT_GT(out->getRow(7 - r)[7 + r], 100);
+    EXPECT_EQ(out->getRow(7)[13], 0);
+    EXPECT_EQ(out->getRow(7 + r)[7 + r], 0);
+}
+
+TEST_F(ImageRotate, AnIndexedImageKeepsItsIndicesAndPalette) {
+    zuSmartPointer<zuImage> image = zuCreate<zuImage>();
+    ASSERT_TRUE(image->allocate(zuImage::FORMAT_INDEXED8, 8, 8));
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 8; ++x) image->getRow(y)[x] = static_cast<unsigned char>(x < 4 ? 1 : 2);
+    const uint32_t palette[3] = {0xFF000000, 0xFF0000FF, 0xFFFF0000};
+    image->setPalette(palette, 3);
+    for (float degrees : {90.0f, 10.0f}) {
+        SCOPED_TRACE(degrees);
+        zuSmartPointer<zuImage> out = zuCreate<zuImage>();
+        ASSERT_TRUE(image->rotate(degrees, out));
+        EXPECT_TRUE(out->isIndexed());
+        EXPECT_TRUE(out->isPaletteAlike(image));
+        for (size_t i = 0; i < out->getDataSize(); ++i) {
+            const int v = out->getPixels()[i];
+            ASSERT_TRUE(v == 1 || v == 2) << "no blend of two indices: " << v;
+        }
+    }
+}
+
+TEST_F(ImageRotate, RefusesWhatCannotTurn) {
+    zuSmartPointer<zuImage> image = grey({{1, 2}, {3, 4}});
+    zuSmartPointer<zuImage> out = grey({{9}});
+    EXPECT_FALSE(image->rotate(std::numeric_limits<float>::quiet_NaN(), out));
+    EXPECT_FALSE(image->rotate(std::numeric_limits<float>::infinity(), out));
+    EXPECT_FALSE(image->rotate(90, nullptr));
+    EXPECT_FALSE(image->rotate(90, image));
+    zuSmartPointer<zuImage> empty = zuCreate<zuImage>();
+    EXPECT_FALSE(empty->rotate(90, out));
+    EXPECT_EQ(rows(out), (std::vector<std::vector<int>>{{9}}));
+}
+
+} // namespace

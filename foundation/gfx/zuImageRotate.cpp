@@ -1,0 +1,72 @@
+// zuImage::rotate: kept apart from the codecs and conversions, as the one operation that moves
+// pixels to other places.
+#include "foundation/gfx/zuImage.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+bool zuImage::rotate(float degrees, zuImage* to) const {
+    if (!to || to == this || isEmpty() || !std::isfinite(degrees)) return false;
+    const int w = _width, h = _height, bpp = getBytesPerPixel();
+    // Whole turns first, in exact arithmetic, so that quarter turns stay exact.
+    double turns = std::fmod(static_cast<double>(degrees) / 90.0, 4.0);
+    if (turns < 0) turns += 4.0;
+    const double nearest = std::round(turns);
+    const bool quarter = std::fabs(turns - nearest) < 1e-6;
+    const int q = quarter ? static_cast<int>(nearest) % 4 : -1;
+
+    const int tw = q == 1 || q == 3 ? h : w, th = q == 1 || q == 3 ? w : h;
+    zuImage* out = to;
+    if (!out->allocate(_format, tw, th)) return false;
+    const unsigned char* src = getPixels();
+    unsigned char* dst = out->getPixels();
+    const size_t srcRow = getRowSize(), dstRow = out->getRowSize();
+    auto at = [&](int x, int y) { return src + size_t(y) * srcRow + size_t(x) * size_t(bpp); };
+
+    if (quarter) {
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x) {
+                int sx = x, sy = y;
+                if (q == 1) sx = w - 1 - y, sy = x;
+                if (q == 2) sx = w - 1 - x, sy = h - 1 - y;
+                if (q == 3) sx = y, sy = h - 1 - x;
+                std::memcpy(dst + size_t(y) * dstRow + size_t(x) * size_t(bpp), at(sx, sy), size_t(bpp));
+            }
+    } else {
+        // Each target pixel takes the source point the inverse turn brings it to. Rows run down, so
+        // a turn counter-clockwise as seen is clockwise in these coordinates.
+        const double a = static_cast<double>(degrees) * (3.14159265358979323846 / 180.0);
+        const double c = std::cos(a), s = std::sin(a);
+        const double cx = (w - 1) * 0.5, cy = (h - 1) * 0.5;
+        for (int y = 0; y < th; ++y)
+            for (int x = 0; x < tw; ++x) {
+                const double dx = x - cx, dy = y - cy;
+                const double fx = std::clamp(cx + dx * c - dy * s, 0.0, double(w - 1));
+                const double fy = std::clamp(cy + dx * s + dy * c, 0.0, double(h - 1));
+                unsigned char* d = dst + size_t(y) * dstRow + size_t(x) * size_t(bpp);
+                if (isIndexed()) {
+                    std::memcpy(d, at(static_cast<int>(std::lround(fx)), static_cast<int>(std::lround(fy))),
+                                size_t(bpp));
+                    continue;
+                }
+                const int x0 = static_cast<int>(fx), y0 = static_cast<int>(fy);
+                const int x1 = std::min(x0 + 1, w - 1), y1 = std::min(y0 + 1, h - 1);
+                const double u = fx - x0, v = fy - y0;
+                for (int k = 0; k < bpp; ++k) {
+                    const double top = at(x0, y0)[k] + (at(x1, y0)[k] - at(x0, y0)[k]) * u;
+                    const double bottom = at(x0, y1)[k] + (at(x1, y1)[k] - at(x0, y1)[k]) * u;
+                    d[k] = static_cast<unsigned char>(std::lround(top + (bottom - top) * v));
+                }
+            }
+    }
+    if (isIndexed()) {
+        std::vector<uint32_t> entries(static_cast<size_t>(getPaletteSize()));
+        for (int i = 0; i < getPaletteSize(); ++i) entries[size_t(i)] = getPaletteEntry(i);
+        out->setPalette(entries.data(), getPaletteSize());
+    }
+    out->setName(getNameRef());
+    out->setFileName(getFileName());
+    return true;
+}
