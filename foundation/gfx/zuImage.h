@@ -102,6 +102,11 @@ public:
     // pixel), and what comes from beyond the edges repeats the edge pixels. False, with `to`
     // unchanged, for an empty image, a null or same `to`, or an angle that is not finite.
     bool rotate(float degrees, zuImage* to) const;
+    // Gives this image the palette of the indexed image `from`: every pixel becomes the index of the
+    // palette colour nearest to the colour it shows now (so an indexed image keeps its look as far
+    // as the palette allows), and the image becomes indexed. False, with the image unchanged, when
+    // `from` is not an indexed image with a palette or this image is empty.
+    bool takePalette(const zuImage* from);
     void flipVertically();
 
     // Files. load recognises PNG by its signature and reads anything else as TGA; save chooses

@@ -10,7 +10,7 @@
 
 namespace {
 
-class ImageRotate : public ::testing::Test {
+class ImageEdit : public ::testing::Test {
 protected:
     void SetUp() override {
         zuCore_arkRegister();
@@ -34,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(ImageRotate, QuarterTurnsMovePixelsExactly) {
+TEST_F(ImageEdit, QuarterTurnsMovePixelsExactly) {
     // 1 2 3
     // 4 5 6
     zuSmartPointer<zuImage> image = grey({{1, 2, 3}, {4, 5, 6}});
@@ -62,7 +62,7 @@ TEST_F(ImageRotate, QuarterTurnsMovePixelsExactly) {
     }
 }
 
-TEST_F(ImageRotate, OtherAnglesKeepTheSizeAndRepeatTheEdges) {
+TEST_F(ImageEdit, OtherAnglesKeepTheSizeAndRepeatTheEdges) {
     // A flat image stays flat: nothing dark comes in at the corners.
     zuSmartPointer<zuImage> flat = zuCreate<zuImage>();
     ASSERT_TRUE(flat->allocate(zuImage::FORMAT_RGBA8, 16, 16));
@@ -83,7 +83,7 @@ TEST_F(ImageRotate, OtherAnglesKeepTheSizeAndRepeatTheEdges) {
     EXPECT_EQ(out->getRow(7 + r)[7 + r], 0);
 }
 
-TEST_F(ImageRotate, AnIndexedImageKeepsItsIndicesAndPalette) {
+TEST_F(ImageEdit, AnIndexedImageKeepsItsIndicesAndPalette) {
     zuSmartPointer<zuImage> image = zuCreate<zuImage>();
     ASSERT_TRUE(image->allocate(zuImage::FORMAT_INDEXED8, 8, 8));
     for (int y = 0; y < 8; ++y)
@@ -103,7 +103,7 @@ TEST_F(ImageRotate, AnIndexedImageKeepsItsIndicesAndPalette) {
     }
 }
 
-TEST_F(ImageRotate, RefusesWhatCannotTurn) {
+TEST_F(ImageEdit, RefusesWhatCannotTurn) {
     zuSmartPointer<zuImage> image = grey({{1, 2}, {3, 4}});
     zuSmartPointer<zuImage> out = grey({{9}});
     EXPECT_FALSE(image->rotate(std::numeric_limits<float>::quiet_NaN(), out));
@@ -113,6 +113,44 @@ TEST_F(ImageRotate, RefusesWhatCannotTurn) {
     zuSmartPointer<zuImage> empty = zuCreate<zuImage>();
     EXPECT_FALSE(empty->rotate(90, out));
     EXPECT_EQ(rows(out), (std::vector<std::vector<int>>{{9}}));
+}
+
+TEST_F(ImageEdit, TakingAPaletteKeepsTheColoursAsNearAsItAllows) {
+    const uint32_t red = zuImage::packRGBA(255, 0, 0, 255), green = zuImage::packRGBA(0, 255, 0, 255),
+                   blue = zuImage::packRGBA(0, 0, 255, 255), clear = zuImage::packRGBA(0, 0, 0, 0);
+    // An indexed image over (red, green) given the palette (green, blue, red): indices change, colours not.
+    zuSmartPointer<zuImage> face = zuCreate<zuImage>();
+    ASSERT_TRUE(face->allocate(zuImage::FORMAT_INDEXED8, 2, 1));
+    const uint32_t own[2] = {red, green};
+    face->setPalette(own, 2);
+    face->getPixels()[0] = 0;
+    face->getPixels()[1] = 1;
+    zuSmartPointer<zuImage> first = zuCreate<zuImage>();
+    ASSERT_TRUE(first->allocate(zuImage::FORMAT_INDEXED8, 1, 1));
+    const uint32_t common[4] = {green, blue, red, clear};
+    first->setPalette(common, 4);
+    ASSERT_TRUE(face->takePalette(first));
+    EXPECT_TRUE(face->isPaletteAlike(first));
+    EXPECT_EQ(face->getPixels()[0], 2);
+    EXPECT_EQ(face->getPixels()[1], 0);
+    EXPECT_EQ(face->getPixelRGBA(0, 0), red);
+
+    // A colour image becomes indexed, each pixel the nearest entry (alpha counts too).
+    zuSmartPointer<zuImage> colour = zuCreate<zuImage>();
+    ASSERT_TRUE(colour->allocate(zuImage::FORMAT_RGBA8, 3, 1));
+    const unsigned char pixels[12] = {200, 30, 10, 255, 10, 20, 180, 250, 5, 5, 5, 10};
+    std::copy(pixels, pixels + 12, colour->getPixels());
+    ASSERT_TRUE(colour->takePalette(first));
+    EXPECT_TRUE(colour->isIndexed());
+    EXPECT_EQ(colour->getPixelRGBA(0, 0), red);
+    EXPECT_EQ(colour->getPixelRGBA(1, 0), blue);
+    EXPECT_EQ(colour->getPixelRGBA(2, 0), clear);
+
+    // Only an indexed image with a palette gives one.
+    zuSmartPointer<zuImage> plain = grey({{1}});
+    EXPECT_FALSE(face->takePalette(plain));
+    EXPECT_FALSE(face->takePalette(nullptr));
+    EXPECT_EQ(face->getPixels()[0], 2);
 }
 
 } // namespace

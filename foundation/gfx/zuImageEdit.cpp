@@ -1,5 +1,5 @@
-// zuImage::rotate: kept apart from the codecs and conversions, as the one operation that moves
-// pixels to other places.
+// The zuImage operations that make an image from another by moving its pixels (rotate) or by
+// choosing them anew from a palette (takePalette), kept apart from the codecs and conversions.
 #include "foundation/gfx/zuImage.h"
 
 #include <algorithm>
@@ -69,4 +69,53 @@ bool zuImage::rotate(float degrees, zuImage* to) const {
     out->setName(getNameRef());
     out->setFileName(getFileName());
     return true;
+}
+
+namespace {
+// The palette entry nearest to an RGBA colour (packed as getPixelRGBA answers), by the sum of the
+// squared channel differences; the first of equally near entries.
+int nearestEntry(const std::vector<uint32_t>& palette, uint32_t c) {
+    int best = 0;
+    uint32_t bestDistance = UINT32_MAX;
+    for (size_t i = 0; i < palette.size(); ++i) {
+        uint32_t d = 0;
+        for (int k = 0; k < 32; k += 8) {
+            const int diff = int((c >> k) & 0xFF) - int((palette[i] >> k) & 0xFF);
+            d += uint32_t(diff * diff);
+        }
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = static_cast<int>(i);
+            if (d == 0) break;
+        }
+    }
+    return best;
+}
+} // namespace
+
+bool zuImage::takePalette(const zuImage* from) {
+    if (!from || !from->isIndexed() || from->getPaletteSize() == 0 || isEmpty()) return false;
+    if (from == this) return true;
+    std::vector<uint32_t> palette(static_cast<size_t>(from->getPaletteSize()));
+    for (int i = 0; i < from->getPaletteSize(); ++i) palette[size_t(i)] = from->getPaletteEntry(i);
+    // Each pixel's colour as it is seen now, then the index of the nearest colour of the new palette.
+    zuSmartPointer<zuImage> indices = zuCreate<zuImage>(getMemoryPool());
+    if (!indices->allocate(FORMAT_INDEXED8, _width, _height)) return false;
+    uint32_t last = 0;
+    int lastIndex = -1;
+    for (int y = 0; y < _height; ++y) {
+        unsigned char* row = indices->getRow(y);
+        for (int x = 0; x < _width; ++x) {
+            const uint32_t c = getPixelRGBA(x, y);
+            if (lastIndex < 0 || c != last) {
+                last = c;
+                lastIndex = nearestEntry(palette, c);
+            }
+            row[x] = static_cast<unsigned char>(lastIndex);
+        }
+    }
+    indices->setPalette(palette.data(), from->getPaletteSize());
+    indices->setName(getNameRef());
+    indices->setFileName(getFileName());
+    return copyFrom(indices);
 }
