@@ -43,6 +43,7 @@ void scenesmith_arkRegister() {
     Tovi::toolchest_arkRegister();
     zuImpAnimatedGroupBuilder::arkRegister();
     zuImpAttrBuilder::arkRegister();
+    impTextureMatrixStateAttrPool::arkRegister();
     zuImpBezierKeyCurve::arkRegister();
     zuImpBezierKey::arkRegister();
     zuImpBlendId::arkRegister();

@@ -1,5 +1,6 @@
 #include "scenesmith/appearance/zuImpAttrBuilder.h"
 
+ZU_IMPLEMENT_IMP_POOL(impTextureMatrixStateAttrPool)
 ZU_IMPLEMENT_CLASS(zuImpAttrBuilder)
 
 namespace {
@@ -92,3 +93,26 @@ zuShadeModelAttr* zuImpAttrBuilder::getFacetedShadingMode() {
 }
 zuLightingStateAttr* zuImpAttrBuilder::getLightingEnable() { return lighting(_lightingEnable, true); }
 zuLightingStateAttr* zuImpAttrBuilder::getLightingDisable() { return lighting(_lightingDisable, false); }
+
+namespace {
+zuTextureMatrixStateAttr* textureMatrix(zuSmartPointer<impTextureMatrixStateAttrPool>& pool,
+                                        zuImpIntId* probe, int unit, bool enabled) {
+    if (!pool) pool = zuCreate<impTextureMatrixStateAttrPool>(attributes());
+    probe->setValue(unit);
+    if (zuTextureMatrixStateAttr* found = pool->get(probe)) return found;
+    zuSmartPointer<zuImpIntId> key = zuCreate<zuImpIntId>(attributes());
+    key->setValue(unit);
+    zuSmartPointer<zuTextureMatrixStateAttr> attr = zuCreate<zuTextureMatrixStateAttr>(attributes());
+    attr->setUnit(unit);
+    attr->setEnable(enabled);
+    pool->insert(attr, key);
+    return attr;
+}
+} // namespace
+
+zuTextureMatrixStateAttr* zuImpAttrBuilder::getTextureMatrixEnable(int unit) {
+    return textureMatrix(_textureMatrixEnable, _tempIntId, unit, true);
+}
+zuTextureMatrixStateAttr* zuImpAttrBuilder::getTextureMatrixDisable(int unit) {
+    return textureMatrix(_textureMatrixDisable, _tempIntId, unit, false);
+}

@@ -1,8 +1,12 @@
 #pragma once
 #include "foundation/attrs/zuRenderStateAttr.h"
+#include "foundation/attrs/zuTextureStateAttr.h"
 #include "foundation/core/zuReflect.h"
-#include "scenesmith/scene/zuImpId.h"
+#include "scenesmith/scene/zuImpSortedObjectPool.h"
 #include "scenesmith/scenesmithApi.h"
+
+// Texture-matrix states under the texture unit they are for (zuImpIntId).
+ZU_DECLARE_IMP_POOL(ZU_SCENESMITH_API, impTextureMatrixStateAttrPool, zuTextureMatrixStateAttr)
 
 // The fixed render states of a scene, one shared attribute each, made on first request from the
 // attribute pool: every disabled lighting state in the scene is the same object.
@@ -21,7 +25,9 @@
     F(zuSmartPointer<zuShadeModelAttr>, _facetedShadingMode, nullptr, )                                      \
     F(zuSmartPointer<zuLightingStateAttr>, _lightingEnable, nullptr, )                                       \
     F(zuSmartPointer<zuLightingStateAttr>, _lightingDisable, nullptr, )                                      \
-    F(zuSmartPointer<zuImpIntId>, _tempIntId, nullptr, .owned())
+    F(zuSmartPointer<zuImpIntId>, _tempIntId, nullptr, .owned())                                             \
+    F(zuSmartPointer<impTextureMatrixStateAttrPool>, _textureMatrixEnable, nullptr, )                        \
+    F(zuSmartPointer<impTextureMatrixStateAttrPool>, _textureMatrixDisable, nullptr, )
 
 class ZU_SCENESMITH_API zuImpAttrBuilder : public zuObject {
     ZU_DECLARE_CLASS(zuImpAttrBuilder, zuObject)
@@ -41,4 +47,7 @@ public:
     zuShadeModelAttr* getFacetedShadingMode();
     zuLightingStateAttr* getLightingEnable();
     zuLightingStateAttr* getLightingDisable();
+    // The texture-matrix state of that unit, enabled or disabled: one per unit and kind.
+    zuTextureMatrixStateAttr* getTextureMatrixEnable(int unit);
+    zuTextureMatrixStateAttr* getTextureMatrixDisable(int unit);
 };

@@ -93,4 +93,23 @@ TEST_F(AttrBuilder, EachFixedStateIsOneObjectPerSceneWithItsSettings) {
     EXPECT_EQ(distinct.size(), std::size(cases)) << "no two states share an object";
 }
 
+TEST_F(AttrBuilder, TextureMatrixStatesAreOnePerUnitAndKind) {
+    zuImpAttrBuilder* pool = sgb->getAttributePool();
+    zuTextureMatrixStateAttr* on3 = pool->getTextureMatrixEnable(3);
+    ASSERT_TRUE(on3);
+    EXPECT_EQ(pool->getTextureMatrixEnable(3), on3);
+    EXPECT_EQ(on3->getUnit(), 3);
+    EXPECT_TRUE(on3->isEnabled());
+    EXPECT_EQ(on3->getMemoryPool(), zuGetMemoryPool("Attribute"));
+    zuTextureMatrixStateAttr* on4 = pool->getTextureMatrixEnable(4);
+    EXPECT_NE(on4, on3);
+    EXPECT_EQ(on4->getUnit(), 4);
+    zuTextureMatrixStateAttr* off3 = pool->getTextureMatrixDisable(3);
+    EXPECT_NE(off3, on3);
+    EXPECT_EQ(off3->getUnit(), 3);
+    EXPECT_FALSE(off3->isEnabled());
+    EXPECT_EQ(pool->getTextureMatrixDisable(3), off3);
+    EXPECT_EQ(pool->getTextureMatrixEnable(3), on3) << "asking for another unit kept the first";
+}
+
 } // namespace
