@@ -14,4 +14,8 @@ public:
     // The colour as RGBA floats; it is kept unpacked, so no precision is lost to 8 bits.
     const zuVec4f& getUnpackedColor() const { return _color; }
     bool hasAlpha() const { return _color.w < 1.0f; }
+
+    // Slot "color": the current colour of the draw state; default: opaque white.
+    int getDrawSlot() const override;
+    void apply(zuDrawState& state) const override;
 };

@@ -29,6 +29,18 @@ public:
     float getShininess() const { return _shininess; }
     void setShininess(float s) { _shininess = s; }
     bool hasAlpha() const { return _diffuse.w < 1.0f; }
+
+    // Slot "material", shared with the reduced material; default: the graphics library's material.
+    // The exponent is drawn clamped to 0..128.
+    static int drawSlot();
+    int getDrawSlot() const override { return drawSlot(); }
+    void apply(zuDrawState& state) const override;
+
+    // Settles which material colour follows the vertex colour from the effective material mode
+    // and material: a material mode other than none decides, else the reduced material's colour
+    // mode. A colour that stops following gets the material's own value back. The material and
+    // material-mode slots both call it.
+    static void followColorMaterial(zuDrawState& state);
 };
 
 // Which material colour the vertex colour stands for in the reduced material of the ASP export
@@ -60,4 +72,8 @@ public:
     ZU_GFX_MATERIAL_COMPONENT_ASP getColorMaterialMode() const { return _colorMaterialMode; }
     void setColorMaterialMode(ZU_GFX_MATERIAL_COMPONENT_ASP m) { _colorMaterialMode = m; }
     bool hasAlpha() const { return _diffuse.w < 1.0f; }
+
+    // Slot "material" (zuMaterialAttr::drawSlot); the diffuse colour also stands for the ambient.
+    int getDrawSlot() const override { return zuMaterialAttr::drawSlot(); }
+    void apply(zuDrawState& state) const override;
 };
