@@ -8,6 +8,7 @@
 #include "foundation/attrs/zuLightStateAttr.h"
 #include "foundation/attrs/zuMaterialAttr.h"
 #include "foundation/attrs/zuRenderStateAttr.h"
+#include "foundation/attrs/zuTextureCubeAttr.h"
 #include "foundation/attrs/zuTextureStateAttr.h"
 #include "foundation/gfx/zuGfx.h"
 
@@ -36,6 +37,7 @@ void zuAttrs_arkRegister() {
     zuTextureAttr::arkRegister();
     zuTextureAttrList::arkRegister();
     zuTextureBindAttr::arkRegister();
+    zuTextureCubeAttr::arkRegister();
     zuTextureInfo::arkRegister();
     zuTextureStateAttr::arkRegister();
     zuTextureMatrixStateAttr::arkRegister();

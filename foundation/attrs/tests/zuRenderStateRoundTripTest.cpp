@@ -4,6 +4,7 @@
 #include "foundation/attrs/zuColorAttr.h"
 #include "foundation/attrs/zuMaterialAttr.h"
 #include "foundation/attrs/zuRenderStateAttr.h"
+#include "foundation/attrs/zuTextureCubeAttr.h"
 #include "foundation/core/zuZUBFile.h"
 
 #include "foundation/core/tests/fixtures/zuReportCapture.h"
@@ -101,6 +102,50 @@ TEST_F(RenderStateFile, EveryStateComesBackWithTheValuesItWasWrittenWith) {
         EXPECT_TRUE(read[i]->isAlikeShallow(states[i]));
     }
     EXPECT_TRUE(_capture.reports().empty()) << testing::PrintToString(_capture.reports());
+}
+
+TEST_F(RenderStateFile, ACubeTextureComesBackWithItsSphereMapAndFacesInOrder) {
+    auto image = [](int side, unsigned char value) {
+        zuSmartPointer<zuImage> i = zuCreate<zuImage>(zuGetMemoryPool("ImageObject"));
+        EXPECT_TRUE(i->allocate(zuImage::FORMAT_RGB8, side, side));
+        for (size_t b = 0; b < i->getDataSize(); ++b)
+            i->getPixels()[b] = static_cast<unsigned char>(value + b % 3);
+        return i;
+    };
+    zuSmartPointer<zuTextureCubeAttr> cube = zuCreate<zuTextureCubeAttr>(zuGetMemoryPool("Attribute"));
+    cube->setImage(image(8, 200));
+    for (int f = 0; f < zuTextureCubeAttr::kFaceCount; ++f)
+        cube->setCubeImage(f, image(4, static_cast<unsigned char>(10 * f)));
+    cube->setMinFilter(ZU_GFX_TEXTURE_FILTER_NEAREST);
+    cube->setMagFilter(ZU_GFX_TEXTURE_FILTER_NEAREST);
+    EXPECT_TRUE(cube->hasCompleteCube());
+    EXPECT_EQ(cube->getImage(3), cube->getCubeImage(2)) << "images 1 to 6 are the faces";
+
+    std::vector<zuSmartPointer<zuObject>> read = roundTrip({zuSmartPointer<zuObject>(cube.get())});
+    ASSERT_EQ(read.size(), 1u);
+    auto* back = zuCast<zuTextureCubeAttr>(read[0].get());
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->getMinFilter(), ZU_GFX_TEXTURE_FILTER_NEAREST);
+    for (int i = 0; i < back->getImageCount(); ++i) {
+        SCOPED_TRACE(i);
+        const zuImage* a = cube->getImage(i);
+        const zuImage* b = back->getImage(i);
+        ASSERT_TRUE(b);
+        ASSERT_EQ(b->getDataSize(), a->getDataSize());
+        EXPECT_EQ(std::vector<unsigned char>(b->getPixels(), b->getPixels() + b->getDataSize()),
+                  std::vector<unsigned char>(a->getPixels(), a->getPixels() + a->getDataSize()));
+    }
+    EXPECT_TRUE(back->hasCompleteCube());
+
+    // What drawing as a cube map cannot take.
+    back->setCubeImage(zuTextureCubeAttr::kUp, nullptr);
+    EXPECT_FALSE(back->hasCompleteCube());
+    back->setCubeImage(zuTextureCubeAttr::kUp, image(8, 0));
+    EXPECT_FALSE(back->hasCompleteCube()) << "a face of another size";
+    zuSmartPointer<zuImage> wide = zuCreate<zuImage>();
+    ASSERT_TRUE(wide->allocate(zuImage::FORMAT_RGB8, 8, 4));
+    for (int f = 0; f < zuTextureCubeAttr::kFaceCount; ++f) back->setCubeImage(f, wide);
+    EXPECT_FALSE(back->hasCompleteCube()) << "faces that are not square";
 }
 
 TEST_F(RenderStateFile, AFileGivingAModeThatDoesNotExistIsRefused) {
