@@ -157,6 +157,10 @@ public:
     // as the palette allows), and the image becomes indexed. False, with the image unchanged, when
     // `from` is not an indexed image with a palette or this image is empty.
     bool takePalette(const zuImage* from);
+    // Makes this image RGBA: the colours of `color` (RGBA or RGB) with the luminance of `alpha` (a
+    // one-component image of the same size) as alpha, in one pass. False, with this image
+    // unchanged, for other formats, different sizes, or an input that is this image.
+    bool setColorAndAlpha(const zuImage* color, const zuImage* alpha);
     // Uncompressed images only.
     void flipVertically();
 

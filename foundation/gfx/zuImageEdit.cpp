@@ -1,5 +1,6 @@
-// The zuImage operations that make an image from another by moving its pixels (rotate) or by
-// choosing them anew from a palette (takePalette), kept apart from the codecs and conversions.
+// The zuImage operations that make an image from others by moving pixels (rotate), choosing them
+// anew from a palette (takePalette) or putting channels together (setColorAndAlpha), kept apart from
+// the codecs and conversions.
 #include "foundation/gfx/zuImage.h"
 
 #include <algorithm>
@@ -118,4 +119,39 @@ bool zuImage::takePalette(const zuImage* from) {
     indices->setName(getNameRef());
     indices->setFileName(getFileName());
     return copyFrom(indices);
+}
+
+bool zuImage::setColorAndAlpha(const zuImage* color, const zuImage* alpha) {
+    if (!color || !alpha || color == this || alpha == this || alpha->_format != FORMAT_L8 ||
+        (color->_format != FORMAT_RGBA8 && color->_format != FORMAT_RGB8) || color->isEmpty() ||
+        alpha->_width != color->_width || alpha->_height != color->_height)
+        return false;
+    zuSmartPointer<zuImage> out = zuCreate<zuImage>(getMemoryPool());
+    if (!out->allocate(FORMAT_RGBA8, color->_width, color->_height)) return false;
+    const size_t count = size_t(color->_width) * size_t(color->_height);
+    const unsigned char* c = color->getPixels();
+    const unsigned char* a = alpha->getPixels();
+    unsigned char* o = out->getPixels();
+    if (color->_format == FORMAT_RGBA8) {
+        for (size_t i = 0; i < count; ++i) {
+            o[4 * i] = c[4 * i];
+            o[4 * i + 1] = c[4 * i + 1];
+            o[4 * i + 2] = c[4 * i + 2];
+            o[4 * i + 3] = a[i];
+        }
+    } else {
+        for (size_t i = 0; i < count; ++i) {
+            o[4 * i] = c[3 * i];
+            o[4 * i + 1] = c[3 * i + 1];
+            o[4 * i + 2] = c[3 * i + 2];
+            o[4 * i + 3] = a[i];
+        }
+    }
+    out->setName(color->getNameRef());
+    out->setFileName(color->getFileName());
+    // Takes the pixels over rather than copying them again.
+    adopt(FORMAT_RGBA8, out->_width, out->_height, out->_pixels);
+    setName(out->getNameRef());
+    _fileName = out->_fileName;
+    return true;
 }

@@ -153,4 +153,33 @@ TEST_F(ImageEdit, TakingAPaletteKeepsTheColoursAsNearAsItAllows) {
     EXPECT_EQ(face->getPixels()[0], 2);
 }
 
+TEST_F(ImageEdit, ColourAndAlphaComeTogetherInOneImage) {
+    zuSmartPointer<zuImage> alpha = grey({{0, 128}, {200, 255}});
+    for (zuImage::FORMAT format : {zuImage::FORMAT_RGBA8, zuImage::FORMAT_RGB8}) {
+        SCOPED_TRACE(format);
+        zuSmartPointer<zuImage> color = zuCreate<zuImage>();
+        ASSERT_TRUE(color->allocate(format, 2, 2));
+        for (size_t i = 0; i < color->getDataSize(); ++i)
+            color->getPixels()[i] = static_cast<unsigned char>(i + 1);
+        color->setName("bricks");
+        zuSmartPointer<zuImage> out = grey({{7}});
+        ASSERT_TRUE(out->setColorAndAlpha(color, alpha));
+        EXPECT_EQ(out->getFormat(), zuImage::FORMAT_RGBA8);
+        EXPECT_STREQ(out->getName(), "bricks");
+        const int bpp = color->getBytesPerPixel();
+        for (int i = 0; i < 4; ++i) {
+            const unsigned char* c = color->getPixels() + i * bpp;
+            EXPECT_EQ(out->getPixelRGBA(i % 2, i / 2),
+                      zuImage::packRGBA(c[0], c[1], c[2], alpha->getPixels()[i]));
+        }
+    }
+    zuSmartPointer<zuImage> color = zuCreate<zuImage>(), out = grey({{7}});
+    ASSERT_TRUE(color->allocate(zuImage::FORMAT_RGBA8, 3, 2));
+    EXPECT_FALSE(out->setColorAndAlpha(color, alpha)) << "another size";
+    EXPECT_FALSE(out->setColorAndAlpha(alpha, alpha)) << "a grey colour source";
+    EXPECT_FALSE(out->setColorAndAlpha(color, nullptr));
+    EXPECT_FALSE(color->setColorAndAlpha(color, alpha));
+    EXPECT_EQ(rows(out), (std::vector<std::vector<int>>{{7}}));
+}
+
 } // namespace
