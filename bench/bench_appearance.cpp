@@ -130,6 +130,41 @@ void BM_ColorMap(benchmark::State& state) {
 }
 BENCHMARK(BM_ColorMap)->Unit(benchmark::kMillisecond);
 
+constexpr int kSide = 2048;
+
+zuSmartPointer<zuImage> noise(zuImage::FORMAT format) {
+    zuSmartPointer<zuImage> image = zuCreate<zuImage>();
+    image->allocate(format, kSide, kSide);
+    uint32_t x = 2463534242u;
+    for (size_t i = 0; i < image->getDataSize(); ++i) {
+        x ^= x << 13, x ^= x >> 17, x ^= x << 5;
+        image->getPixels()[i] = static_cast<unsigned char>(x);
+    }
+    return image;
+}
+
+void BM_OpacityMerge(benchmark::State& state) {
+    materials();
+    zuSmartPointer<zuImage> color = noise(zuImage::FORMAT_RGBA8), alpha = noise(zuImage::FORMAT_L8);
+    for (auto _ : state) {
+        zuSmartPointer<zuImage> merged = zuCreate<zuImage>();
+        merged->setColorAndAlpha(color, alpha);
+        benchmark::DoNotOptimize(merged->getPixels());
+    }
+}
+BENCHMARK(BM_OpacityMerge)->Unit(benchmark::kMillisecond);
+
+// The limit: one channel copied into an RGBA buffer that already holds the colours.
+void BM_ChannelCopy(benchmark::State& state) {
+    std::vector<unsigned char> rgba(size_t(kSide) * kSide * 4, 1), alpha(size_t(kSide) * kSide, 2);
+    for (auto _ : state) {
+        for (size_t i = 0; i < alpha.size(); ++i) rgba[4 * i + 3] = alpha[i];
+        benchmark::DoNotOptimize(rgba.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_ChannelCopy)->Unit(benchmark::kMillisecond);
+
 void printRatio(const zuBenchRatioReporter& rep, const char* label, const char* ours, const char* peer,
                 const char* goal) {
     auto a = rep.times.find(ours), b = rep.times.find(peer);
@@ -148,5 +183,7 @@ int main(int argc, char** argv) {
     printRatio(reporter, "material cache/std::map", "BM_MaterialCache", "BM_MaterialMap",
                " (goal: at most 1.5)");
     printRatio(reporter, "colour cache/std::map", "BM_ColorCache", "BM_ColorMap", " (goal: at most 1.5)");
+    printRatio(reporter, "opacity merge/channel copy", "BM_OpacityMerge", "BM_ChannelCopy",
+               " (goal: at most 1.5)");
     return 0;
 }

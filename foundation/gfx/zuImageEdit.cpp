@@ -4,6 +4,7 @@
 #include "foundation/gfx/zuImage.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -126,18 +127,25 @@ bool zuImage::setColorAndAlpha(const zuImage* color, const zuImage* alpha) {
         (color->_format != FORMAT_RGBA8 && color->_format != FORMAT_RGB8) || color->isEmpty() ||
         alpha->_width != color->_width || alpha->_height != color->_height)
         return false;
-    zuSmartPointer<zuImage> out = zuCreate<zuImage>(getMemoryPool());
-    if (!out->allocate(FORMAT_RGBA8, color->_width, color->_height)) return false;
+    const size_t bytes = getDataSize(FORMAT_RGBA8, color->_width, color->_height);
+    if (!bytes) return false;
+    // Every byte is written below: no zero fill first.
+    zuSmartPointer<zuImageData> data =
+        zuCreate<zuImageData>(_pixels ? _pixels->getMemoryPool() : getMemoryPool());
+    data->setCountForOverwrite(static_cast<uint32_t>(bytes));
     const size_t count = size_t(color->_width) * size_t(color->_height);
     const unsigned char* c = color->getPixels();
     const unsigned char* a = alpha->getPixels();
-    unsigned char* o = out->getPixels();
+    unsigned char* o = data->data();
     if (color->_format == FORMAT_RGBA8) {
+        // Whole pixels at a time: bytes R, G, B, A are one 32-bit word with alpha in its top byte
+        // on the little-endian machines this runs on, which the compiler turns into vector code.
+        static_assert(std::endian::native == std::endian::little);
         for (size_t i = 0; i < count; ++i) {
-            o[4 * i] = c[4 * i];
-            o[4 * i + 1] = c[4 * i + 1];
-            o[4 * i + 2] = c[4 * i + 2];
-            o[4 * i + 3] = a[i];
+            uint32_t p;
+            std::memcpy(&p, c + 4 * i, 4);
+            p = (p & 0x00FFFFFFu) | uint32_t(a[i]) << 24;
+            std::memcpy(o + 4 * i, &p, 4);
         }
     } else {
         for (size_t i = 0; i < count; ++i) {
@@ -147,11 +155,8 @@ bool zuImage::setColorAndAlpha(const zuImage* color, const zuImage* alpha) {
             o[4 * i + 3] = a[i];
         }
     }
-    out->setName(color->getNameRef());
-    out->setFileName(color->getFileName());
-    // Takes the pixels over rather than copying them again.
-    adopt(FORMAT_RGBA8, out->_width, out->_height, out->_pixels);
-    setName(out->getNameRef());
-    _fileName = out->_fileName;
+    adopt(FORMAT_RGBA8, color->_width, color->_height, data);
+    setName(color->getNameRef());
+    _fileName = color->_fileName;
     return true;
 }
