@@ -4,18 +4,26 @@
 #include "toolchest/toolchestLibrary.h"
 
 #include "scenesmith/appearance/zuImpAttrBuilder.h"
+#include "scenesmith/appearance/zuImpMipMapBuilder.h"
+#include "scenesmith/appearance/zuImpTextureFilter.h"
+#include "scenesmith/appearance/zuImpTextureMapBuilder.h"
+#include "scenesmith/appearance/zuImpTextureSourceBuilder.h"
 #include "scenesmith/appearance/zuImpBlendType.h"
 #include "scenesmith/appearance/zuImpColorBuilder.h"
 #include "scenesmith/appearance/zuImpEnvironmentChannel.h"
 #include "scenesmith/appearance/zuImpMaterialBuilder.h"
 #include "scenesmith/appearance/zuImpOpacityChannel.h"
 #include "scenesmith/appearance/zuImpShaderChannel.h"
+#include "scenesmith/appearance/zuImpShaderBuilder.h"
+#include "scenesmith/geometry/zuImpGeometryBuilder.h"
+#include "scenesmith/geometry/zuImpMorphTarget.h"
 #include "scenesmith/geometry/zuImpTriangle.h"
 #include "scenesmith/geometry/zuImpTriangleGroup.h"
 #include "scenesmith/geometry/zuImpVertex3D.h"
 #include "scenesmith/rig/zuImpJointBuilder.h"
 #include "scenesmith/rig/zuImpLightBuilder.h"
 #include "scenesmith/rig/zuImpShadowBuilder.h"
+#include "scenesmith/rig/zuImpSkin.h"
 #include "scenesmith/scene/impIntObjectPool.h"
 #include "scenesmith/scene/zuImpAnimatedGroupBuilder.h"
 #include "scenesmith/scene/zuImpBezierKeyCurve.h"
@@ -61,6 +69,7 @@ void scenesmith_arkRegister() {
     zuImpEnvironmentChannel::arkRegister();
     zuImpFileStructure::arkRegister();
     zuImpFloatId::arkRegister();
+    zuImpGeometryBuilder::arkRegister();
     zuImpGeometryInstanceId::arkRegister();
     zuImpGlossShaderChannel::arkRegister();
     zuImpGroupBuilder::arkRegister();
@@ -80,20 +89,34 @@ void scenesmith_arkRegister() {
     impASPMaterialAttrPool::arkRegister();
     impMaterialAttrPool::arkRegister();
     zuImpMaterialId::arkRegister();
+    zuImpMipMapBuilder::arkRegister();
+    impMipMapAttrPool::arkRegister();
+    zuImpMipMapKLId::arkRegister();
+    zuImpMorphTargetList::arkRegister();
+    zuImpMorphTarget::arkRegister();
     zuImpOpacityChannel::arkRegister();
     zuImpOutlineChannel::arkRegister();
     zuImpPointerId::arkRegister();
     zuImpReflectionShaderChannel::arkRegister();
     zuImpSceneGraphBuilder::arkRegister();
+    zuImpShaderBuilderList::arkRegister();
+    zuImpShaderBuilder::arkRegister();
     zuImpShaderChannelList::arkRegister();
     zuImpShaderChannel::arkRegister();
     zuImpShadingChannel::arkRegister();
     zuImpShadowBuilder::arkRegister();
+    zuImpSkin::arkRegister();
     zuImpSortedObjectPool::arkRegister();
     impIntObjectPool::arkRegister();
     zuImpStringId::arkRegister();
     zuImpSubfileStructureList::arkRegister();
     zuImpSubfileStructure::arkRegister();
+    zuImpTextureFilter::arkRegister();
+    zuImpTextureMapBuilder::arkRegister();
+    impBlendFunctionAttrPool::arkRegister();
+    impTextureBindAttrPool::arkRegister();
+    zuImpTextureSourceBuilder::arkRegister();
+    impTextureCoordSourceAttrPool::arkRegister();
     zuImpTransformBuilder::arkRegister();
     impVec3fPool::arkRegister();
     impMatrixPool::arkRegister();

@@ -7,6 +7,8 @@
 #include "scenesmith/appearance/zuImpAttrBuilder.h"
 #include "scenesmith/appearance/zuImpColorBuilder.h"
 #include "scenesmith/appearance/zuImpMaterialBuilder.h"
+#include "scenesmith/appearance/zuImpTextureMapBuilder.h"
+#include "scenesmith/appearance/zuImpTextureSourceBuilder.h"
 #include "scenesmith/rig/zuImpJointBuilder.h"
 #include "scenesmith/rig/zuImpLightBuilder.h"
 #include "scenesmith/scene/zuImpFileStructure.h"
@@ -20,11 +22,11 @@ class zuDirectory;
 // information object. The appearance caches whose builders do not exist yet are held as plain
 // objects.
 #define ZU_FIELDS_zuImpSceneGraphBuilder(F)                                                                  \
-    F(zuSmartPointer<zuObject>, _textureMapPool, nullptr, )                                                  \
+    F(zuSmartPointer<zuImpTextureMapBuilder>, _textureMapPool, nullptr, )                                    \
     F(zuSmartPointer<zuImpMaterialBuilder>, _materialPool, nullptr, )                                        \
     F(zuSmartPointer<zuImpColorBuilder>, _colorPool, nullptr, )                                              \
     F(zuSmartPointer<zuImpAttrBuilder>, _attributePool, nullptr, )                                           \
-    F(zuSmartPointer<zuObject>, _textureSourcePool, nullptr, )                                               \
+    F(zuSmartPointer<zuImpTextureSourceBuilder>, _textureSourcePool, nullptr, )                              \
     F(zuSmartPointer<zuObject>, _shaderFactoryPool, nullptr, )                                               \
     F(zuSmartPointer<zuSceneInfo>, _sceneInfo, nullptr, .pool("Node"))                                       \
     F(zuSmartPointer<zuFile>, _xmlFile, nullptr, )                                                           \
@@ -112,6 +114,9 @@ public:
     zuImpAttrBuilder* getAttributePool();
     zuImpMaterialBuilder* getMaterialPool();
     zuImpColorBuilder* getColorPool();
+    // The shared textures and texture-coordinate sources, made on first use.
+    zuImpTextureMapBuilder* getTextureMapPool();
+    zuImpTextureSourceBuilder* getTextureSourcePool();
 
     // Infos written beside the scene graph, in a subfile of the plan.
     zuImpSubfileStructure* appendInfoList(zuInfoList* infos, bool external, bool write, const char* name,
