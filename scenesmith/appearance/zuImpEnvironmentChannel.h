@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/attrs/zuTextureCubeAttr.h"
 #include "scenesmith/appearance/zuImpShaderChannel.h"
 
 class zuImpSceneGraphBuilder;
@@ -33,6 +34,27 @@ public:
     float getFaceRotation(int face) const;
     zuImpStringId* getSpheremapIdentifier() const { return _sphereMapId; }
     void setSpheremapIdentifier(zuImpStringId* id) { _sphereMapId = id; }
+
+    // Makes the texture identifier name a cube texture of the scene's texture map. An identifier
+    // already registered is kept when it names a cube texture and dropped (with a warning) when it
+    // names another kind. Otherwise the cube is built (createCubeAttr) and registered under a name
+    // made from what it was built of: "SphereMap:" and the sphere map's identifier, or the six faces
+    // with their rotations, or without face texts the channel's name; a cube of that name that is
+    // there already is taken instead. A cube that cannot be built is reported and the identifier
+    // left as it was.
+    void validate(zuImpSceneGraphBuilder* root);
+
+    // A new cube texture from the sphere map when one is named (its image becomes the sphere map,
+    // and no faces are set), else from the six faces: each turned by its rotation and converted to
+    // the first face's format, the sphere map made from them; the faces land in the cube's
+    // numbering (right 1, left 0, up 3, down 2, front 5, back 4). Filters come from the channel's
+    // filter, or from the source texture without one. Null when a texture named is not
+    // registered with an image (silently), when faces differ in size or cannot be converted
+    // (reported), or without a scene builder.
+    zuSmartPointer<zuTextureCubeAttr> createCubeAttr(zuImpSceneGraphBuilder* root);
+
+    // The cube image number each face goes to.
+    static int cubeImageOf(int face);
 };
 
 ZU_META_ENUM(ZU_SCENESMITH_API, zuImpEnvironmentChannel::CubeFace)

@@ -4,6 +4,7 @@
 #include "foundation/gfx/zuMultiTextureExt.h"
 #include "foundation/math/zuMatrix.h"
 #include "scenesmith/appearance/zuImpBlendType.h"
+#include "scenesmith/appearance/zuImpTextureFilter.h"
 #include "scenesmith/scene/zuImpTransformBuilder.h"
 #include "toolchest/datapump/zuDataPumpInterface.h"
 
@@ -15,6 +16,7 @@
 // needs.
 #define ZU_FIELDS_zuImpShaderChannel(F)                                                                      \
     F(zuSmartPointer<zuImpStringId>, _textureIdentifier, nullptr, )                                          \
+    F(zuSmartPointer<zuImpTextureFilter>, _filterType, nullptr, .owned())                                    \
     F(zuSmartPointer<zuImpBlendType>, _blendType, nullptr, .owned())                                         \
     F(int, _uvSetIndex, -1, )                                                                                \
     F(int, _textureCoord, -1, )                                                                              \
@@ -28,6 +30,9 @@ public:
     void setTextureIdentifier(zuImpStringId* id) { _textureIdentifier = id; }
     // The identifier's text, or "" without one.
     const char* getTextureIdentifierText() const;
+    // How the texture is filtered (a new channel: the default filter); null keeps the texture's.
+    zuImpTextureFilter* getFilterType() const { return _filterType; }
+    void setFilterType(zuImpTextureFilter* f) { _filterType = f; }
     zuImpBlendType* getBlendType() const { return _blendType; }
     void setBlendType(zuImpBlendType* b) { _blendType = b; }
     // -1: the channel reads no texture coordinates.
