@@ -2,6 +2,7 @@
 // An environment texture: six cube faces, and the same environment as one sphere map (image 0)
 // for drawing without cube maps.
 #include "foundation/attrs/zuTextureAttr.h"
+#include "foundation/gfx/zuGpuResource.h"
 
 #include <array>
 
@@ -24,6 +25,7 @@ public:
     }
     void setCubeImage(int face, zuImage* image) {
         if (face >= 0 && face < kFaceCount) _cubeImages[size_t(face)] = image;
+        ++_imagesSet;
     }
     // Six faces, square, all of one size and one uncompressed format: what drawing as a cube map
     // takes. Otherwise the sphere map is drawn.
@@ -34,10 +36,33 @@ public:
     }
     int getImageCount() const override { return 1 + kFaceCount; }
     void setImage(int index, zuImage* image) override {
-        if (index == 0)
+        if (index == 0) {
             _image = image;
-        else
+            ++_imagesSet;
+        } else {
             setCubeImage(index - 1, image);
+        }
     }
     using zuTextureAttr::setImage;
+
+    // Drawn as an environment: its coordinates are generated from the reflection of the eye
+    // direction about the surface (in eye space), whatever coordinate source the unit has. A
+    // complete cube is drawn as a cube map (its faces made one GL cube texture), otherwise the
+    // sphere map as a 2D texture with sphere-map coordinates; neither is mipmapped, and both clamp
+    // at their edges. Cube mapping follows the unit's texture state like 2D texturing does.
+    void bindTo(zuDrawState& state, int unit) const override;
+
+    // For the other texture slots of a unit (the active one): whether an environment texture bound
+    // there generates the coordinates; what it set up, taken away again (the coordinate source of
+    // the unit is applied afresh); and cube mapping switched to follow the texture state.
+    static bool generatesCoordinates(const zuDrawState& state, int unit);
+    static void leaveUnit(zuDrawState& state, int unit);
+    static void followTextureState(const zuDrawState& state, int unit, bool texturing);
+
+private:
+    // Which images were set, for the GL textures to follow (files set the fields directly, which
+    // the first upload covers).
+    uint32_t _imagesSet = 0;
+    mutable zuGpuResource _gpuCube{zuGpuResource::kTexture};
+    mutable zuGpuResource _gpuSphere{zuGpuResource::kTexture};
 };
