@@ -1,9 +1,12 @@
 // Shared render state at export scale: 100 000 materials drawn from 1 000 distinct values looked up
-// in the material and colour caches, against a std::map keyed by the same values. Prints ours/peer
-// ratios at the end.
+// in the material and colour caches, against a std::map keyed by the same values; and the opacity
+// merge of two 2048 x 2048 maps against a plain loop copying one channel. Prints ours/peer ratios at
+// the end.
 #include "bench/zuBenchRatioReporter.h"
 #include "scenesmith/appearance/zuImpColorBuilder.h"
 #include "scenesmith/appearance/zuImpMaterialBuilder.h"
+#include "scenesmith/appearance/zuImpOpacityChannel.h"
+#include "scenesmith/appearance/zuImpTextureMapBuilder.h"
 #include "scenesmith/scene/zuImpSceneGraphBuilder.h"
 #include "scenesmith/scenesmithLibrary.h"
 
@@ -143,13 +146,30 @@ zuSmartPointer<zuImage> noise(zuImage::FORMAT format) {
     return image;
 }
 
+// The whole merge of an opacity channel into a diffuse channel, as the exporter asks for it: the
+// registered 2048 x 2048 RGBA diffuse map and 2048 x 2048 opacity map make a new RGBA texture.
 void BM_OpacityMerge(benchmark::State& state) {
     materials();
-    zuSmartPointer<zuImage> color = noise(zuImage::FORMAT_RGBA8), alpha = noise(zuImage::FORMAT_L8);
+    zuSmartPointer<zuImpSceneGraphBuilder> scene = zuCreate<zuImpSceneGraphBuilder>();
+    zuImpTextureMapBuilder* maps = scene->getTextureMapPool();
+    auto add = [&](const char* name, zuImage* image) {
+        zuSmartPointer<zuTextureAttr> texture = zuCreate<zuTextureAttr>();
+        texture->setImage(image);
+        zuSmartPointer<zuTextureBindAttr> bind = zuCreate<zuTextureBindAttr>();
+        bind->setTexture(texture);
+        zuSmartPointer<zuImpStringId> id = zuCreate<zuImpStringId>();
+        id->setString(name);
+        maps->addTextureMap(bind, id);
+        return id;
+    };
+    zuSmartPointer<zuImpDiffuseShaderChannel> diffuse = zuCreate<zuImpDiffuseShaderChannel>();
+    diffuse->setTextureIdentifier(add("bricks", noise(zuImage::FORMAT_RGBA8)));
+    zuSmartPointer<zuImpOpacityChannel> opacity = zuCreate<zuImpOpacityChannel>();
+    opacity->setTextureIdentifier(add("mask", noise(zuImage::FORMAT_L8)));
     for (auto _ : state) {
-        zuSmartPointer<zuImage> merged = zuCreate<zuImage>();
-        merged->setColorAndAlpha(color, alpha);
-        benchmark::DoNotOptimize(merged->getPixels());
+        zuSmartPointer<zuImpDiffuseShaderChannel> merged = opacity->replaceAlpha(scene, diffuse);
+        benchmark::DoNotOptimize(merged.get());
+        if (merged == diffuse) state.SkipWithError("not merged");
     }
 }
 BENCHMARK(BM_OpacityMerge)->Unit(benchmark::kMillisecond);

@@ -4,6 +4,9 @@
 #include "foundation/gfx/zuImage.h"
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -122,6 +125,41 @@ bool zuImage::takePalette(const zuImage* from) {
     return copyFrom(indices);
 }
 
+namespace {
+// RGBA pixels from `color` with the bytes of `alpha` as their alpha, into `out` (another buffer).
+// Whole pixels at a time: bytes R, G, B, A are one 32-bit word with alpha in its top byte on the
+// little-endian machines this runs on. With SSE2 four pixels go at once and are stored past the
+// cache: the new image is not read again soon, and the cache would otherwise first fetch what is
+// about to be overwritten.
+void mergeAlpha(const unsigned char* color, const unsigned char* alpha, unsigned char* out, size_t count) {
+    static_assert(std::endian::native == std::endian::little);
+    size_t i = 0;
+    auto one = [&](size_t k) {
+        uint32_t p;
+        std::memcpy(&p, color + 4 * k, 4);
+        p = (p & 0x00FFFFFFu) | uint32_t(alpha[k]) << 24;
+        std::memcpy(out + 4 * k, &p, 4);
+    };
+#if defined(__SSE2__)
+    // Up to the first 16-byte boundary of the target one by one (images are 4-byte aligned).
+    while (i < count && (reinterpret_cast<uintptr_t>(out + 4 * i) & 15)) one(i++);
+    const __m128i rgb = _mm_set1_epi32(0x00FFFFFF);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 4 <= count; i += 4) {
+        int32_t four;
+        std::memcpy(&four, alpha + i, 4);
+        __m128i lanes = _mm_unpacklo_epi8(_mm_cvtsi32_si128(four), zero);
+        lanes = _mm_slli_epi32(_mm_unpacklo_epi16(lanes, zero), 24);
+        const __m128i pixels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(color + 4 * i));
+        _mm_stream_si128(reinterpret_cast<__m128i*>(out + 4 * i),
+                         _mm_or_si128(_mm_and_si128(pixels, rgb), lanes));
+    }
+    _mm_sfence();
+#endif
+    for (; i < count; ++i) one(i);
+}
+} // namespace
+
 bool zuImage::setColorAndAlpha(const zuImage* color, const zuImage* alpha) {
     if (!color || !alpha || color == this || alpha == this || alpha->_format != FORMAT_L8 ||
         (color->_format != FORMAT_RGBA8 && color->_format != FORMAT_RGB8) || color->isEmpty() ||
@@ -138,15 +176,7 @@ bool zuImage::setColorAndAlpha(const zuImage* color, const zuImage* alpha) {
     const unsigned char* a = alpha->getPixels();
     unsigned char* o = data->data();
     if (color->_format == FORMAT_RGBA8) {
-        // Whole pixels at a time: bytes R, G, B, A are one 32-bit word with alpha in its top byte
-        // on the little-endian machines this runs on, which the compiler turns into vector code.
-        static_assert(std::endian::native == std::endian::little);
-        for (size_t i = 0; i < count; ++i) {
-            uint32_t p;
-            std::memcpy(&p, c + 4 * i, 4);
-            p = (p & 0x00FFFFFFu) | uint32_t(a[i]) << 24;
-            std::memcpy(o + 4 * i, &p, 4);
-        }
+        mergeAlpha(c, a, o, count);
     } else {
         for (size_t i = 0; i < count; ++i) {
             o[4 * i] = c[3 * i];

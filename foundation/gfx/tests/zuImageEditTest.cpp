@@ -173,6 +173,25 @@ TEST_F(ImageEdit, ColourAndAlphaComeTogetherInOneImage) {
                       zuImage::packRGBA(c[0], c[1], c[2], alpha->getPixels()[i]));
         }
     }
+    // Sizes that are not a multiple of the pixels merged at once, at every offset.
+    for (int w : {1, 3, 5, 7, 13}) {
+        SCOPED_TRACE(w);
+        std::vector<std::vector<int>> values(3, std::vector<int>(size_t(w)));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < w; ++x) values[size_t(y)][size_t(x)] = (x * 37 + y * 91) % 256;
+        zuSmartPointer<zuImage> a = grey(values), c = zuCreate<zuImage>(), merged = zuCreate<zuImage>();
+        ASSERT_TRUE(c->allocate(zuImage::FORMAT_RGBA8, w, 3));
+        for (size_t i = 0; i < c->getDataSize(); ++i) c->getPixels()[i] = static_cast<unsigned char>(i * 7);
+        ASSERT_TRUE(merged->setColorAndAlpha(c, a));
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < w; ++x) {
+                const unsigned char* p = c->getRow(y) + 4 * x;
+                ASSERT_EQ(merged->getPixelRGBA(x, y),
+                          zuImage::packRGBA(p[0], p[1], p[2], unsigned(values[size_t(y)][size_t(x)])))
+                    << x << ", " << y;
+            }
+    }
+
     zuSmartPointer<zuImage> color = zuCreate<zuImage>(), out = grey({{7}});
     ASSERT_TRUE(color->allocate(zuImage::FORMAT_RGBA8, 3, 2));
     EXPECT_FALSE(out->setColorAndAlpha(color, alpha)) << "another size";
