@@ -7,6 +7,7 @@
 #include "scenesmith/geometry/zuImpTriangle.h"
 #include "scenesmith/geometry/zuImpTriangleGroup.h"
 #include "scenesmith/geometry/zuImpVertex3D.h"
+#include "scenesmith/rig/zuImpCameraBuilder.h"
 #include "scenesmith/rig/zuImpJointBuilder.h"
 #include "scenesmith/rig/zuImpLightBuilder.h"
 #include "scenesmith/rig/zuImpShadowBuilder.h"
@@ -40,6 +41,7 @@ void scenesmith_arkRegister() {
     zuImpBezierKeyCurve::arkRegister();
     zuImpBezierKey::arkRegister();
     zuImpBlendedTriangleGroup::arkRegister();
+    zuImpCameraBuilder::arkRegister();
     zuImpDataPumpPool::arkRegister();
     zuImpDoubleId::arkRegister();
     zuImpFileStructure::arkRegister();
@@ -57,6 +59,7 @@ void scenesmith_arkRegister() {
     zuImpLodBuilder::arkRegister();
     impLodChildrenPool::arkRegister();
     zuImpLodChildren::arkRegister();
+    zuImpPlanarShadowBuilder::arkRegister();
     zuImpPointerId::arkRegister();
     zuImpSceneGraphBuilder::arkRegister();
     zuImpShadowBuilder::arkRegister();

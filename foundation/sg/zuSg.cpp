@@ -8,8 +8,10 @@
 #include "foundation/sg/zuDOFShader.h"
 #include "foundation/sg/zuGeometry.h"
 #include "foundation/sg/zuHashedUserInfo.h"
+#include "foundation/sg/zuLightSet.h"
 #include "foundation/sg/zuLightStateSet.h"
 #include "foundation/sg/zuLod.h"
+#include "foundation/sg/zuPlanarShadowShader.h"
 #include "foundation/sg/zuSceneInfo.h"
 #include "foundation/sg/zuSegment.h"
 #include "foundation/sg/zuSwitch.h"
@@ -35,6 +37,8 @@ void zuSg_arkRegister() {
     zuTimeSwitch::arkRegister();
     zuSegment::arkRegister();
     zuLightStateSet::arkRegister();
+    zuLightSet::arkRegister();
+    zuPlanarShadowShader::arkRegister();
     zuStringKey::arkRegister();
     zuStringValue::arkRegister();
     zuProperty::arkRegister();

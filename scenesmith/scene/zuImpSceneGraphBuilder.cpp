@@ -10,9 +10,13 @@
 #include "foundation/sg/zuJoint.h"
 #include "foundation/sg/zuTransformSequence.h"
 #include "scenesmith/rig/zuImpJointBuilder.h"
+#include "scenesmith/scene/zuImpAnimatedGroupBuilder.h"
+#include "scenesmith/scene/zuImpLodBuilder.h"
 
 #include <cmath>
 #include <limits>
+#include <set>
+#include <string>
 
 using SGB = zuImpSceneGraphBuilder;
 ZU_DEFINE_META_ENUM(zuImpSceneGraphBuilder::OPTIMIZATION_TARGET, "OPTIMIZATION_TARGET",
@@ -127,6 +131,43 @@ int64_t toNanoseconds(double seconds) {
 }
 } // namespace
 
+namespace {
+// The light identifiers that the trees below `tree` carry, through every kind that has children.
+void collectLightIdentifiers(const zuImpTreeBuilder* tree, std::set<std::string>& ids, int depth = 0) {
+    if (!tree || depth > 4096) return;
+    if (const zuImpStringId* id = tree->getLightIdentifier()) ids.insert(id->getString() ? id->getString() : "");
+    if (auto* group = zuCast<zuImpGroupBuilder>(tree)) {
+        for (zuImpTreeBuilder* child : *group->getChildList()) collectLightIdentifiers(child, ids, depth + 1);
+    } else if (auto* lod = zuCast<zuImpLodBuilder>(tree)) {
+        impLodChildrenPool* levels = lod->getChildrenPool();
+        for (int i = 0; i < levels->getCount(); ++i)
+            if (zuImpLodChildren* level = levels->get(i)) collectLightIdentifiers(level->getTree(), ids, depth + 1);
+    } else if (auto* animated = zuCast<zuImpAnimatedGroupBuilder>(tree)) {
+        impTreePool* children = animated->getChildrenPool();
+        for (int i = 0; i < children->getCount(); ++i) collectLightIdentifiers(children->get(i), ids, depth + 1);
+    }
+}
+
+// A light list naming what no tree carries lights less (or more) than the exporter meant.
+void reportUnknownLightNodes(const zuImpSceneGraphBuilder* scene, const zuImpLightBuilderList* lights) {
+    std::set<std::string> ids;
+    bool collected = false;
+    for (const zuImpLightBuilder* light : *lights) {
+        if (!light || light->getListBehavior() == zuImpLightBuilder::kAll) continue;
+        if (!collected) collectLightIdentifiers(scene, ids), collected = true;
+        const impTreePool* list = light->getNodeList();
+        for (int i = 0; i < list->getCount(); ++i) {
+            auto* id = static_cast<const zuImpStringId*>(list->getIdentifier(i));
+            const char* text = id && id->getString() ? id->getString() : "";
+            if (!ids.count(text))
+                zuReportWarning("The light builder \"%s\" names \"%s\" in its light list, but no node of the "
+                                "scene carries that identifier.",
+                                light->getNameRef().text(), text);
+        }
+    }
+}
+} // namespace
+
 void zuImpSceneGraphBuilder::validate() {
     _root = this;
     zuSmartPointer<zuAttrSet> rootSet = zuCreate<zuAttrSet>(zuGetMemoryPool("Attribute"));
@@ -134,6 +175,7 @@ void zuImpSceneGraphBuilder::validate() {
     _node = rootSet.get();
 
     validateDelayed();
+    reportUnknownLightNodes(this, _lightList);
     for (uint32_t i = 0; i < _lightList->getCount(); ++i) {
         zuSmartPointer<zuImpLightBuilder> light = _lightList->get(i);
         createOrreryLighting(light);
