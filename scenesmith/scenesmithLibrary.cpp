@@ -4,6 +4,7 @@
 #include "toolchest/toolchestLibrary.h"
 
 #include "scenesmith/appearance/zuImpAttrBuilder.h"
+#include "scenesmith/appearance/zuImpBlendType.h"
 #include "scenesmith/geometry/zuImpTriangle.h"
 #include "scenesmith/geometry/zuImpTriangleGroup.h"
 #include "scenesmith/geometry/zuImpVertex3D.h"
@@ -40,6 +41,8 @@ void scenesmith_arkRegister() {
     zuImpAttrBuilder::arkRegister();
     zuImpBezierKeyCurve::arkRegister();
     zuImpBezierKey::arkRegister();
+    zuImpBlendId::arkRegister();
+    zuImpBlendType::arkRegister();
     zuImpBlendedTriangleGroup::arkRegister();
     zuImpCameraBuilder::arkRegister();
     zuImpDataPumpPool::arkRegister();

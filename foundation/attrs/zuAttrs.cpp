@@ -1,5 +1,6 @@
 #include "foundation/attrs/zuAttrs.h"
 
+#include "foundation/attrs/zuBlendFunctionAttr.h"
 #include "foundation/attrs/zuFogAttr.h"
 #include "foundation/attrs/zuLightAttr.h"
 #include "foundation/attrs/zuLightStateAttr.h"
@@ -21,4 +22,8 @@ void zuAttrs_arkRegister() {
     zuCullFaceAttr::arkRegister();
     zuLightingStateAttr::arkRegister();
     zuMaterialModeAttr::arkRegister();
+    zuMetaEnumFor(static_cast<ZU_GFX_BLENDING_FUNCTION*>(nullptr));
+    zuMetaEnumFor(static_cast<ZU_GFX_BLENDING_EQUATION*>(nullptr));
+    zuBlendStateAttr::arkRegister();
+    zuBlendFunctionAttr::arkRegister();
 }
