@@ -39,9 +39,10 @@ void zuImpCameraBuilder::validate() {
     }
     float hfov = _hfov;
     if (_isPerspectiveView && !isFieldOfView(hfov)) {
-        zuReportWarning("The camera builder \"%s\" has a field of view of %g degrees, outside 0 to 180; it uses "
-                        "45.",
-                        getNameRef().text(), static_cast<double>(hfov));
+        zuReportWarning(
+            "The camera builder \"%s\" has a field of view of %g degrees, outside 0 to 180; it uses "
+            "45.",
+            getNameRef().text(), static_cast<double>(hfov));
         hfov = 45.0f;
     }
     _camera->setZFar(zFar);

@@ -80,12 +80,13 @@ void zuImpLightBuilder::validate() {
                                                        : zuVec3f(1, 0, 0);
     }
     // Light divides by constant + linear x distance + quadratic x distance squared.
-    const bool usable = finite(attenuation) && attenuation.x >= 0 && attenuation.y >= 0 && attenuation.z >= 0 &&
-                        attenuation.x + attenuation.y + attenuation.z > 0;
+    const bool usable = finite(attenuation) && attenuation.x >= 0 && attenuation.y >= 0 &&
+                        attenuation.z >= 0 && attenuation.x + attenuation.y + attenuation.z > 0;
     if (!usable) {
-        zuReportWarning("The light builder \"%s\" has an attenuation of (%g, %g, %g); the light uses (1, 0, 0).",
-                        name, static_cast<double>(attenuation.x), static_cast<double>(attenuation.y),
-                        static_cast<double>(attenuation.z));
+        zuReportWarning(
+            "The light builder \"%s\" has an attenuation of (%g, %g, %g); the light uses (1, 0, 0).", name,
+            static_cast<double>(attenuation.x), static_cast<double>(attenuation.y),
+            static_cast<double>(attenuation.z));
         attenuation = zuVec3f(1, 0, 0);
     }
     _light->setAttenuation(attenuation);

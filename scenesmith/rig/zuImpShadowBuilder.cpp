@@ -16,8 +16,9 @@ zuSmartPointer<zuNode> zuImpPlanarShadowBuilder::insertShadow(zuImpTreeBuilder* 
     const zuVec4f& p = _receiverPlane;
     const bool finite = std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.w);
     if (!finite || !(p.x * p.x + p.y * p.y + p.z * p.z > 0)) {
-        zuReportWarning("The planar shadow of \"%s\" has a receiver plane without a normal; it casts no shadow.",
-                        tree->getNameRef().text());
+        zuReportWarning(
+            "The planar shadow of \"%s\" has a receiver plane without a normal; it casts no shadow.",
+            tree->getNameRef().text());
         return node;
     }
     if (!geometry) return node;

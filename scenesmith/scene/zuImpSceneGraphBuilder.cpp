@@ -115,8 +115,13 @@ void zuImpSceneGraphBuilder::createOrreryLighting(zuImpLightBuilder* light) {
     if (!light) return;
     zuImpLightBuilder::listBehavior b = light->getListBehavior();
     if (b == zuImpLightBuilder::kExclude || b == zuImpLightBuilder::kAll) appendLightStateAttr(light, true);
-    if (b == zuImpLightBuilder::kInclude || b == zuImpLightBuilder::kExclude)
-        zuImpGroupBuilder::createOrreryLighting(light);
+    // The group rule goes down from the children. Taken at the root itself, a root whose children
+    // are all named or unnamed would switch an excluded light off (or an included one on) for the
+    // whole scene, over the state that lights the scene.
+    if ((b == zuImpLightBuilder::kInclude || b == zuImpLightBuilder::kExclude) &&
+        isInLightList(light) != kNoCare)
+        for (zuImpTreeBuilder* child : *_children)
+            if (child) child->createOrreryLighting(light);
 }
 
 namespace {
@@ -135,16 +140,19 @@ namespace {
 // The light identifiers that the trees below `tree` carry, through every kind that has children.
 void collectLightIdentifiers(const zuImpTreeBuilder* tree, std::set<std::string>& ids, int depth = 0) {
     if (!tree || depth > 4096) return;
-    if (const zuImpStringId* id = tree->getLightIdentifier()) ids.insert(id->getString() ? id->getString() : "");
+    if (const zuImpStringId* id = tree->getLightIdentifier())
+        ids.insert(id->getString() ? id->getString() : "");
     if (auto* group = zuCast<zuImpGroupBuilder>(tree)) {
         for (zuImpTreeBuilder* child : *group->getChildList()) collectLightIdentifiers(child, ids, depth + 1);
     } else if (auto* lod = zuCast<zuImpLodBuilder>(tree)) {
         impLodChildrenPool* levels = lod->getChildrenPool();
         for (int i = 0; i < levels->getCount(); ++i)
-            if (zuImpLodChildren* level = levels->get(i)) collectLightIdentifiers(level->getTree(), ids, depth + 1);
+            if (zuImpLodChildren* level = levels->get(i))
+                collectLightIdentifiers(level->getTree(), ids, depth + 1);
     } else if (auto* animated = zuCast<zuImpAnimatedGroupBuilder>(tree)) {
         impTreePool* children = animated->getChildrenPool();
-        for (int i = 0; i < children->getCount(); ++i) collectLightIdentifiers(children->get(i), ids, depth + 1);
+        for (int i = 0; i < children->getCount(); ++i)
+            collectLightIdentifiers(children->get(i), ids, depth + 1);
     }
 }
 
