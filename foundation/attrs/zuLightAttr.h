@@ -9,6 +9,7 @@
 // constant, linear and quadratic factors of the distance fall-off. _shadow: the light casts the
 // scene's shadows (for hosts that draw shadows from lights).
 #include "foundation/attrs/zuAttribute.h"
+#include "foundation/math/zuMatrix.h"
 #include "foundation/math/zuVec.h"
 
 #define ZU_FIELDS_zuLightAttr(F)                                                                             \
@@ -58,8 +59,29 @@ public:
     zuObject* getPlacement() const { return _placement; }
     void setPlacement(zuObject* set) { _placement = set; }
 
+    // Drawing. Lights take OpenGL's light units: the kUnits slots of the group "light", from
+    // getFirstDrawSlot() on. Light sets and light state sets put a light on a unit with
+    // zuDrawState::pushSlot (the class itself answers no slot of its own), after giving it the
+    // matrix that places it (its light set's frame in world coordinates). apply() sets the unit
+    // whose effective attribute the light is. A directional or spot light without a direction, or
+    // a light at a position that is not finite, lights nothing; cones are held to 0..90 degrees
+    // and unusable attenuations drawn as (1, 0, 0).
+    static constexpr int kUnits = 8;
+    static int getFirstDrawSlot();
+    // The unit the light is on (its attribute tops that unit's slot), or -1.
+    static int findDrawUnit(const zuDrawState& state, const zuAttribute* light);
+    // A unit no light is on, or -1 when all are taken.
+    static int findFreeDrawUnit(const zuDrawState& state);
+    void setDrawPlacement(const zuMatrix44f& m) { _drawPlacement = m; }
+    void apply(zuDrawState& state) const override;
+    // The spot exponent that gives a cone of `cutoff` degrees a soft edge `falloff` degrees wide:
+    // 0 for a hard edge; the wider the edge, the faster the light fades from the axis, down to 1/128
+    // of it at the rim for an edge as wide as the cone. Always within 0..128.
+    static float spotExponent(float cutoff, float falloff);
+
 private:
     zuObject* _placement = nullptr;
+    zuMatrix44f _drawPlacement;
 };
 
 ZU_DECLARE_OBJECT_LIST(ZU_ATTRS_API, zuLightAttrList, zuLightAttr)

@@ -1,5 +1,8 @@
 #include "foundation/sg/zuLightSet.h"
 
+#include "foundation/attrs/zuDrawState.h"
+#include "foundation/core/zuReport.h"
+#include "foundation/sg/zuDrawWalk.h"
 #include "foundation/sg/zuTransform.h"
 
 ZU_IMPLEMENT_CLASS(zuLightSet)
@@ -48,4 +51,44 @@ void zuLightSet::postRead() {
     Super::postRead();
     for (int i = 0; i < getLightAttrCount(); ++i)
         if (zuLightAttr* light = getLightAttr(i)) light->setPlacement(this);
+}
+
+int zuLightSet::switchLight(zuDrawState& state, zuLightAttr* light, bool on) {
+    if (!light) return -1;
+    const int first = zuLightAttr::getFirstDrawSlot();
+    const int unit = zuLightAttr::findDrawUnit(state, light);
+    if (!on) {
+        if (unit < 0) return -1;
+        state.pushSlot(first + unit, nullptr);
+        return first + unit;
+    }
+    if (unit >= 0) return -1;
+    const int free = zuLightAttr::findFreeDrawUnit(state);
+    if (free < 0) return -2;
+    light->setDrawPlacement(getLightPlacement(light));
+    state.pushSlot(first + free, light);
+    return first + free;
+}
+
+void zuLightSet::Switches::set(zuLightAttr* light, bool on) {
+    // More switches than units on and off make no difference any more.
+    if (_count == kMax) return;
+    const int slot = switchLight(_state, light, on);
+    if (slot >= 0) {
+        _slots[_count++] = slot;
+    } else if (slot == -2 && !*_reported) {
+        *_reported = true;
+        zuReportWarning("The light \"%s\" is not drawn below \"%s\": %d lights are on there already.",
+                        light->getNameRef().text(), _owner->getNameRef().text(), zuLightAttr::kUnits);
+    }
+}
+
+zuLightSet::Switches::~Switches() {
+    while (_count > 0) _state.popSlot(_slots[--_count]);
+}
+
+void zuLightSet::draw(zuDrawWalk& walk) {
+    Switches lights(walk.getState(), this, &_reportedFull);
+    for (int i = 0; i < getLightAttrCount(); ++i) lights.set(getLightAttr(i), true);
+    zuGroup::draw(walk);
 }

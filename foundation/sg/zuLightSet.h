@@ -6,6 +6,8 @@
 #include "foundation/math/zuMatrix.h"
 #include "foundation/sg/zuGroup.h"
 
+class zuDrawState;
+
 #define ZU_FIELDS_zuLightSet(F) F(zuSmartPointer<zuLightAttrList>, _lights, nullptr, .owned())
 
 class ZU_SG_API zuLightSet : public zuGroup {
@@ -28,4 +30,34 @@ public:
     void userRelease() override;
     // Lights read from a file learn their set here.
     void postRead() override;
+
+    // Draws the children with the set's lights on.
+    void draw(zuDrawWalk& walk) override;
+
+    // Switches `light` on (onto a free light unit, placed) or off (its unit pushed empty) for what
+    // is drawn until the matching zuDrawState::popSlot, and answers the slot pushed: -1 when
+    // nothing changes (a light already on, or off), -2 when every unit is taken.
+    static int switchLight(zuDrawState& state, zuLightAttr* light, bool on);
+    // Switches lights the way switchLight does and pops them again in reverse order: the pushes of
+    // one node. Reports once per node that lights were left out for want of units.
+    class Switches {
+    public:
+        Switches(zuDrawState& state, const zuNamedObject* owner, bool* reported)
+            : _state(state), _owner(owner), _reported(reported) {}
+        ~Switches();
+        Switches(const Switches&) = delete;
+        Switches& operator=(const Switches&) = delete;
+        void set(zuLightAttr* light, bool on);
+
+    private:
+        static constexpr int kMax = 2 * zuLightAttr::kUnits;
+        zuDrawState& _state;
+        const zuNamedObject* _owner;
+        bool* _reported;
+        int _slots[kMax];
+        int _count = 0;
+    };
+
+private:
+    bool _reportedFull = false;
 };

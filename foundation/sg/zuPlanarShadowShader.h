@@ -7,6 +7,14 @@
 // the colour applies: with _useColor the shadow takes the colour's red, green and blue (without it,
 // black); with _useBlending it is blended over the receiver by the colour's alpha (without it,
 // opaque).
+//
+// Drawing: per light, the flattened subgraph marks the stencil buffer where it lies on what was
+// drawn before (pulled towards the eye by a polygon offset, so that it wins over the receiver's
+// own depth and loses to anything in front, the caster included), and the marked pixels are then
+// filled with the shadow colour once each, whatever the subgraph's own colours, textures and
+// lighting. So the receiver must be drawn before the shader, and the context needs a stencil
+// buffer (without one the shadow is not drawn, with a notice). Where the plane runs past the
+// receiver the shadow still shows: the plane is taken to be covered.
 #include "foundation/attrs/zuLightAttr.h"
 #include "foundation/math/zuMatrix.h"
 #include "foundation/sg/zuGroup.h"
@@ -43,4 +51,15 @@ public:
     // vectors (p' = p x matrix). False, with `out` untouched, when there is no such shadow: a plane
     // without a normal, a light on the plane or parallel to it, or values that are not finite.
     static bool makeShadowMatrix(const zuVec4f& plane, const zuVec4f& light, zuMatrix44f& out);
+
+    void draw(zuDrawWalk& walk) override;
+    // A shadow lies elsewhere than its caster: the shader has no bound of its own, so that culling
+    // never drops a shadow whose caster is out of sight.
+    bool computeBound(zuAABox* box) const override;
+
+private:
+    void fillMarkedPixels() const;
+    bool _reportedNoStencil = false;
+    // Culling off while flattened triangles are drawn (flattening can turn them around).
+    zuSmartPointer<zuAttribute> _noCulling;
 };
