@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <string>
 #include <unistd.h>
 
@@ -84,6 +85,22 @@ TEST_F(LightSets, DirectionalLightsPointTowardsTheLight) {
         light->setType(c.type);
         EXPECT_EQ(light->getHomogeneousPosition(), c.expected) << c.type;
     }
+}
+
+TEST_F(LightSets, ASoftEdgeFadesTheSpotFromItsAxis) {
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        float cutoff, falloff, exponent;
+    };
+    // cos(cutoff) ^ exponent is what is left at the rim: 1 for a hard edge, down to 1/128.
+    const Case cases[] = {{45, 0, 0},       {45, 45, 14.0f}, {60, 30, 1.0f}, {90, 9, 0.0260f},
+                          {30, 60, 33.73f}, {0, 10, 0},      {kNaN, 5, 0},   {45, kNaN, 0}};
+    for (const Case& c : cases)
+        EXPECT_NEAR(zuLightAttr::spotExponent(c.cutoff, c.falloff), c.exponent, 1e-2)
+            << c.cutoff << " " << c.falloff;
+    for (float cutoff : {1.0f, 10.0f, 45.0f, 89.9f, 90.0f})
+        for (float falloff : {0.1f, 1.0f, cutoff})
+            EXPECT_LE(zuLightAttr::spotExponent(cutoff, falloff), 128.0f) << cutoff << " " << falloff;
 }
 
 class LightFiles : public LightSets {
