@@ -45,6 +45,8 @@ bool zuPlanarShadowShader::makeShadowMatrix(const zuVec4f& plane, const zuVec4f&
     zuMatrix44f m;
     for (int r = 0; r < 4; ++r)
         for (int c = 0; c < 4; ++c) m(r, c) = s * ((r == c ? d : 0.0f) - p[r] * l[c]);
+    for (float v : m.m)
+        if (!std::isfinite(v)) return false;
     out = m;
     return true;
 }

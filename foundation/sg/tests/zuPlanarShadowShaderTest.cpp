@@ -52,6 +52,7 @@ TEST(PlanarShadows, NoShadowWithoutAPlaneOrAcrossIt) {
         {"a plane that is not a number", {kNaN, 1, 0, 0}, {0, 1, 0, 0}},
         {"a light that is not a number", {0, 1, 0, 0}, {0, kNaN, 0, 1}},
         {"no light at all", {0, 1, 0, 0}, {0, 0, 0, 0}},
+        {"values beyond floats once multiplied", {0, 1e30f, 0, 0}, {0, 1e30f, 0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
