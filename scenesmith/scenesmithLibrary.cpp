@@ -5,6 +5,9 @@
 
 #include "scenesmith/appearance/zuImpAttrBuilder.h"
 #include "scenesmith/appearance/zuImpBlendType.h"
+#include "scenesmith/appearance/zuImpShaderBuilder.h"
+#include "scenesmith/geometry/zuImpGeometryBuilder.h"
+#include "scenesmith/geometry/zuImpMorphTarget.h"
 #include "scenesmith/geometry/zuImpTriangle.h"
 #include "scenesmith/geometry/zuImpTriangleGroup.h"
 #include "scenesmith/geometry/zuImpVertex3D.h"
@@ -12,6 +15,7 @@
 #include "scenesmith/rig/zuImpJointBuilder.h"
 #include "scenesmith/rig/zuImpLightBuilder.h"
 #include "scenesmith/rig/zuImpShadowBuilder.h"
+#include "scenesmith/rig/zuImpSkin.h"
 #include "scenesmith/scene/impIntObjectPool.h"
 #include "scenesmith/scene/zuImpAnimatedGroupBuilder.h"
 #include "scenesmith/scene/zuImpBezierKeyCurve.h"
@@ -49,6 +53,7 @@ void scenesmith_arkRegister() {
     zuImpDoubleId::arkRegister();
     zuImpFileStructure::arkRegister();
     zuImpFloatId::arkRegister();
+    zuImpGeometryBuilder::arkRegister();
     zuImpGeometryInstanceId::arkRegister();
     zuImpGroupBuilder::arkRegister();
     zuImpIdList::arkRegister();
@@ -62,10 +67,15 @@ void scenesmith_arkRegister() {
     zuImpLodBuilder::arkRegister();
     impLodChildrenPool::arkRegister();
     zuImpLodChildren::arkRegister();
+    zuImpMorphTargetList::arkRegister();
+    zuImpMorphTarget::arkRegister();
     zuImpPlanarShadowBuilder::arkRegister();
     zuImpPointerId::arkRegister();
     zuImpSceneGraphBuilder::arkRegister();
+    zuImpShaderBuilderList::arkRegister();
+    zuImpShaderBuilder::arkRegister();
     zuImpShadowBuilder::arkRegister();
+    zuImpSkin::arkRegister();
     zuImpSortedObjectPool::arkRegister();
     impIntObjectPool::arkRegister();
     zuImpStringId::arkRegister();
