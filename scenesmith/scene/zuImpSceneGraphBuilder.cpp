@@ -10,8 +10,6 @@
 #include "foundation/sg/zuJoint.h"
 #include "foundation/sg/zuTransformSequence.h"
 #include "scenesmith/rig/zuImpJointBuilder.h"
-#include "scenesmith/scene/zuImpAnimatedGroupBuilder.h"
-#include "scenesmith/scene/zuImpLodBuilder.h"
 
 #include <cmath>
 #include <limits>
@@ -137,40 +135,37 @@ int64_t toNanoseconds(double seconds) {
 } // namespace
 
 namespace {
-// The light identifiers that the trees below `tree` carry, through every kind that has children.
-void collectLightIdentifiers(const zuImpTreeBuilder* tree, std::set<std::string>& ids, int depth = 0) {
+// The identifiers of the light's list that trees the rule reaches answer to: the rule goes down
+// through group builders only, and a tree answers to its own identifier when it says it is in
+// the light's list.
+void collectMatchedNodes(zuImpTreeBuilder* tree, zuImpLightBuilder* light, std::set<std::string>& matched,
+                         int depth = 0) {
     if (!tree || depth > 4096) return;
-    if (const zuImpStringId* id = tree->getLightIdentifier())
-        ids.insert(id->getString() ? id->getString() : "");
-    if (auto* group = zuCast<zuImpGroupBuilder>(tree)) {
-        for (zuImpTreeBuilder* child : *group->getChildList()) collectLightIdentifiers(child, ids, depth + 1);
-    } else if (auto* lod = zuCast<zuImpLodBuilder>(tree)) {
-        impLodChildrenPool* levels = lod->getChildrenPool();
-        for (int i = 0; i < levels->getCount(); ++i)
-            if (zuImpLodChildren* level = levels->get(i))
-                collectLightIdentifiers(level->getTree(), ids, depth + 1);
-    } else if (auto* animated = zuCast<zuImpAnimatedGroupBuilder>(tree)) {
-        impTreePool* children = animated->getChildrenPool();
-        for (int i = 0; i < children->getCount(); ++i)
-            collectLightIdentifiers(children->get(i), ids, depth + 1);
-    }
+    const zuImpStringId* id = tree->getLightIdentifier();
+    if (id && light->isInNodeList(id) && tree->isInLightList(light) == zuImpTreeBuilder::kInLightList)
+        matched.insert(id->getString() ? id->getString() : "");
+    if (auto* group = zuCast<zuImpGroupBuilder>(tree))
+        for (zuImpTreeBuilder* child : *group->getChildList())
+            collectMatchedNodes(child, light, matched, depth + 1);
 }
 
-// A light list naming what no tree carries lights less (or more) than the exporter meant.
-void reportUnknownLightNodes(const zuImpSceneGraphBuilder* scene, const zuImpLightBuilderList* lights) {
-    std::set<std::string> ids;
-    bool collected = false;
-    for (const zuImpLightBuilder* light : *lights) {
+// A light list naming what no reachable tree answers to lights less (or more) than the exporter
+// meant.
+void reportUnmatchedLightNodes(zuImpSceneGraphBuilder* scene, zuImpLightBuilderList* lights) {
+    for (zuImpLightBuilder* light : *lights) {
         if (!light || light->getListBehavior() == zuImpLightBuilder::kAll) continue;
-        if (!collected) collectLightIdentifiers(scene, ids), collected = true;
         const impTreePool* list = light->getNodeList();
+        if (list->getCount() == 0) continue;
+        std::set<std::string> matched;
+        for (zuImpTreeBuilder* child : *scene->getChildList()) collectMatchedNodes(child, light, matched);
         for (int i = 0; i < list->getCount(); ++i) {
             auto* id = static_cast<const zuImpStringId*>(list->getIdentifier(i));
             const char* text = id && id->getString() ? id->getString() : "";
-            if (!ids.count(text))
-                zuReportWarning("The light builder \"%s\" names \"%s\" in its light list, but no node of the "
-                                "scene carries that identifier.",
-                                light->getNameRef().text(), text);
+            if (!matched.count(text))
+                zuReportWarning(
+                    "The light builder \"%s\" names \"%s\" in its light list, but no node that light "
+                    "lists reach carries that identifier.",
+                    light->getNameRef().text(), text);
         }
     }
 }
@@ -183,7 +178,7 @@ void zuImpSceneGraphBuilder::validate() {
     _node = rootSet.get();
 
     validateDelayed();
-    reportUnknownLightNodes(this, _lightList);
+    reportUnmatchedLightNodes(this, _lightList);
     for (uint32_t i = 0; i < _lightList->getCount(); ++i) {
         zuSmartPointer<zuImpLightBuilder> light = _lightList->get(i);
         createOrreryLighting(light);

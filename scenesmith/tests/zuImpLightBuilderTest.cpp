@@ -7,6 +7,7 @@
 #include "foundation/sg/zuGraphPath.h"
 #include "foundation/sg/zuIterateGraph.h"
 #include "scenesmith/rig/zuImpLightBuilder.h"
+#include "scenesmith/scene/zuImpLodBuilder.h"
 
 #include <filesystem>
 #include <limits>
@@ -293,11 +294,18 @@ TEST_F(LitParts, IncludeExcludeAndAllOverATree) {
     }
 }
 
-TEST_F(LitParts, ALightListNamingNoNodeIsReported) {
+TEST_F(LitParts, ALightListNamingWhatNoReachableNodeCarriesIsReported) {
     buildTree();
+    // "hidden" sits below a level-of-detail group, which light lists do not go into; "A" is a
+    // group's own identifier, which the rule does not match either.
+    auto lod = make<zuImpLodBuilder>("lod");
+    auto hidden = make<zuTestLitLeaf>("hidden");
+    hidden->setLightIdentifier(id("hidden"));
+    lod->appendChild(10, hidden);
+    sgb->appendChild(lod);
+    A->setLightIdentifier(id("A"));
     auto l = light("lamp", zuImpLightBuilder::kPoint);
-    l->addNode(id("ghost"));
-    l->addNode(id("b"));
+    for (const char* name : {"ghost", "b", "hidden", "A", "d1"}) l->addNode(id(name));
     auto all = light("everywhere", zuImpLightBuilder::kPoint);
     all->listAll();
     all->addNode(id("nobody")); // an all-light reads no list
@@ -305,10 +313,15 @@ TEST_F(LitParts, ALightListNamingNoNodeIsReported) {
     l->validate();
     all->validate();
     sgb->validate();
-    EXPECT_EQ(reports(),
-              std::vector<std::string>{"warning: The light builder \"lamp\" names \"ghost\" in its "
-                                       "light list, but no node of the scene carries that identifier."});
-    EXPECT_TRUE(isLit(l, leaves["b"])) << "the names that are there still count";
+    std::vector<std::string> expected;
+    for (const char* name : {"A", "ghost", "hidden"}) // in the list's sorted order
+        expected.push_back(
+            std::string("warning: The light builder \"lamp\" names \"") + name +
+            "\" in its light list, but no node that light lists reach carries that identifier.");
+    EXPECT_EQ(reports(), expected);
+    EXPECT_TRUE(isLit(l, leaves["b"])) << "the names that are reached still count";
+    EXPECT_TRUE(isLit(l, leaves["d1"]));
+    EXPECT_FALSE(isLit(l, leaves["a2"]));
 }
 
 // ---- the written file ----------------------------------------------------------------------------

@@ -1,7 +1,9 @@
 // Planar shadow builders: the shader they wrap a tree's geometry in, and the lights that cast.
 #include "fixtures/zuSceneBuilderFixture.h"
 
+#include "foundation/sg/zuGeometry.h"
 #include "foundation/sg/zuPlanarShadowShader.h"
+#include "scenesmith/geometry/zuImpGeometryBuilder.h"
 #include "scenesmith/rig/zuImpShadowBuilder.h"
 
 #include <limits>
@@ -101,6 +103,40 @@ TEST_F(ShadowBuilders, OnlyShadowProducingLightsThatReachTheTreeCast) {
     EXPECT_EQ(shader->getLightAttr(0), sun->getLight());
     EXPECT_EQ(shader->getLightAttr(1), named->getLight());
     EXPECT_EQ(shader->getLightAttr(2), sparing->getLight());
+}
+
+TEST_F(ShadowBuilders, AMeshBuiltThroughAShaderCastsItsShadow) {
+    // One triangle above the ground, lit by a sun that makes shadows.
+    auto mesh = make<zuImpGeometryBuilder>("crate");
+    mesh->setVerticesCount(3);
+    mesh->setVertex(0, {0, 1, 0});
+    mesh->setVertex(1, {1, 1, 0});
+    mesh->setVertex(2, {0, 2, 0});
+    zuSmartPointer<zuImpTriangle> t = zuCreate<zuImpTriangle>(zuGetMemoryPool("Geometry"));
+    t->setPointIndices(0, 1, 2);
+    mesh->addTriangle(t);
+    mesh->setShaderCount(1);
+    zuSmartPointer<zuImpShaderBuilder> paint = zuCreate<zuImpShaderBuilder>(zuGetMemoryPool("Shader"));
+    mesh->setShader(0, paint);
+    mesh->setShadow(shadow);
+    zuImpLightBuilder* sun = addLight("sun", zuImpLightBuilder::kAll, true, false);
+    sgb->appendChild(mesh);
+    mesh->validate();
+    sgb->validate();
+
+    auto* set = zuCast<zuAttrSet>(mesh->getNode());
+    ASSERT_TRUE(set);
+    ASSERT_EQ(set->getChildCount(), 1);
+    auto* group = zuCast<zuGroup>(set->getChild(0));
+    ASSERT_TRUE(group);
+    ASSERT_EQ(group->getChildCount(), 2);
+    auto* geometry = zuCast<zuGeometry>(group->getChild(0));
+    auto* shader = zuCast<zuPlanarShadowShader>(group->getChild(1));
+    ASSERT_TRUE(geometry && shader);
+    EXPECT_EQ(shader->getChild(0), geometry);
+    ASSERT_EQ(shader->getLightAttrCount(), 1);
+    EXPECT_EQ(shader->getLightAttr(0), sun->getLight());
+    EXPECT_TRUE(reports().empty()) << testing::PrintToString(reports());
 }
 
 TEST_F(ShadowBuilders, AReceiverPlaneWithoutANormalCastsNothing) {
