@@ -6,6 +6,7 @@
 #include "foundation/sg/zuBoundingBoxesMaker.h"
 #include "foundation/sg/zuDOFCamera.h"
 #include "foundation/sg/zuDOFShader.h"
+#include "foundation/sg/zuEnvironmentMapShader2.h"
 #include "foundation/sg/zuGeometry.h"
 #include "foundation/sg/zuHashedUserInfo.h"
 #include "foundation/sg/zuLightSet.h"
@@ -47,6 +48,7 @@ void zuSg_arkRegister() {
     zuCamera::arkRegister();
     zuDOFCamera::arkRegister();
     zuDOFShader::arkRegister();
+    zuEnvironmentMapShader2::arkRegister();
     zuGraphPath::arkRegister();
     zuGraphPathList::arkRegister();
     zuSceneInfo::arkRegister();

@@ -82,6 +82,22 @@ zuImpAttrBuilder* zuImpSceneGraphBuilder::getAttributePool() {
     return _attributePool;
 }
 
+zuImpMaterialBuilder* zuImpSceneGraphBuilder::getMaterialPool() {
+    if (!_materialPool) {
+        _materialPool = zuCreate<zuImpMaterialBuilder>(getMemoryPool());
+        _materialPool->setRoot(this);
+    }
+    return _materialPool;
+}
+
+zuImpColorBuilder* zuImpSceneGraphBuilder::getColorPool() {
+    if (!_colorPool) {
+        _colorPool = zuCreate<zuImpColorBuilder>(getMemoryPool());
+        _colorPool->setRoot(this);
+    }
+    return _colorPool;
+}
+
 zuImpTextureMapBuilder* zuImpSceneGraphBuilder::getTextureMapPool() {
     if (!_textureMapPool) _textureMapPool = zuCreate<zuImpTextureMapBuilder>(getMemoryPool());
     return _textureMapPool;
