@@ -2,6 +2,7 @@
 
 #include "foundation/core/zuReport.h"
 #include "scenesmith/scene/zuImpSceneGraphBuilder.h"
+#include "toolchest/datapump/zuDataPumpInfo.h"
 
 #include <cmath>
 #include <cstring>
@@ -50,6 +51,13 @@ void zuImpLightBuilder::validate() {
                     : _type == kSpot      ? zuLightAttr::kSpot
                                           : zuLightAttr::kPoint);
 
+    if (_material) {
+        _light->setDiffuse(_material->getDiffuse());
+        _light->setAmbient(_material->getAmbient());
+        _light->setSpecular(_material->getSpecular());
+        if (_material->hasDataPump()) appendDataPumps();
+    }
+
     float cutoff = _cutoff, falloff = _falloff;
     if (_type == kSpot) {
         if (!(cutoff > 0)) {
@@ -97,6 +105,31 @@ void zuImpLightBuilder::validate() {
 
     if (_root)
         _root->appendLightAttr(this);
+    else
+        zuReportError("The scene builder should not be NULL.");
+}
+
+void zuImpLightBuilder::appendDataPumps() {
+    using Tovi::Utils::zuDataPumpInfo;
+    zuSmartPointer<zuDataPumpInfo> info = zuCreate<zuDataPumpInfo>(zuGetMemoryPool("Node"));
+    info->setName(getNameRef());
+    zuImpDataPumpPool* pumps = _material->getDatapumpPool();
+    for (int i = 0; i < pumps->getCount(); ++i) {
+        auto* id = static_cast<const zuImpStringId*>(pumps->getIdentifier(i));
+        const char* field = id && id->getString() ? id->getString() : "";
+        // A light has colours, not every field a material may animate (an emission, a shininess).
+        if (!_light->getMeta()->getMetaField(field)) {
+            zuReportWarning(
+                "The light builder \"%s\" animates %s, which a light does not have; the animation is "
+                "left out.",
+                getNameRef().text(), field);
+            continue;
+        }
+        _material->appendToInfo(info, _light, field);
+    }
+    if (info->getList()->getCount() == 0) return;
+    if (_root)
+        _root->appendInfo(info);
     else
         zuReportError("The scene builder should not be NULL.");
 }

@@ -1,17 +1,21 @@
 #pragma once
 #include "foundation/attrs/zuLightAttr.h"
 #include "foundation/sg/zuLightSet.h"
+#include "scenesmith/appearance/zuImpMaterial.h"
 #include "scenesmith/scene/zuImpTreeBuilder.h"
 
 // A light placed in the scene like any node builder: it becomes a light set holding one light.
 // Its node list names tree builders (by their light identifiers) that the list behaviour includes
-// or excludes; the scene builder applies the light down the tree from that list.
+// or excludes; the scene builder applies the light down the tree from that list. The light's
+// colours are those of its material (black until the exporter gives them), and animate through
+// data pumps inserted into that material.
 #define ZU_FIELDS_zuImpLightBuilder(F)                                                                       \
     F(zuImpLightBuilder::LightType, _type, zuImpLightBuilder::kPoint, )                                      \
     F(zuImpLightBuilder::listBehavior, _listBehavior, zuImpLightBuilder::kInclude, )                         \
     F(zuSmartPointer<zuLightAttr>, _light, nullptr, )                                                        \
     F(zuSmartPointer<zuLightSet>, _lightNode, nullptr, .owned("Node"))                                       \
     F(zuSmartPointer<impTreePool>, _treePool, nullptr, .owned())                                             \
+    F(zuSmartPointer<zuImpMaterial>, _material, nullptr, .owned())                                           \
     F(float, _cutoff, 180.0f, )                                                                              \
     F(float, _falloff, 0.0f, )                                                                               \
     F(float, _intensity, 1.0f, )                                                                             \
@@ -55,6 +59,12 @@ public:
     void setDirection(zuVec3f d) { _direction = d; }
     void setProduceShadow(bool on) { _shadowProducer = on; }
     bool getProduceShadow() const { return _shadowProducer; }
+    // The light's colours and shininess, written into its material.
+    void setAmbient(const zuVec4f& c) { _material->setAmbient(c); }
+    void setDiffuse(const zuVec4f& c) { _material->setDiffuse(c); }
+    void setSpecular(const zuVec4f& c) { _material->setSpecular(c); }
+    void setShininess(float s) { _material->setShininess(s); }
+    zuImpMaterial* getMaterial() const { return _material; }
     // The light attribute, made by validate.
     zuLightAttr* getLight() const { return _light; }
     zuLightSet* getLightNode() const { return _lightNode; }
@@ -62,6 +72,9 @@ public:
     // Makes the light attribute in the light set and enters the light in the scene builder's light
     // list, once.
     void validate() override;
+
+private:
+    void appendDataPumps();
 };
 
 ZU_META_ENUM(ZU_SCENESMITH_API, zuImpLightBuilder::LightType)

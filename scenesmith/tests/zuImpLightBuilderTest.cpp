@@ -8,6 +8,9 @@
 #include "foundation/sg/zuIterateGraph.h"
 #include "scenesmith/rig/zuImpLightBuilder.h"
 #include "scenesmith/scene/zuImpLodBuilder.h"
+#include "toolchest/datapump/zuDataPump.h"
+#include "toolchest/datapump/zuDataPumpInfo.h"
+#include "toolchest/datapump/zuDataPumpVec4fLinearInterface.h"
 
 #include <filesystem>
 #include <limits>
@@ -67,6 +70,51 @@ TEST_F(LightBuilders, ALightBecomesItsLightSetOnceAndJoinsTheLightList) {
     ASSERT_EQ(set->getLightAttrCount(), 1);
     EXPECT_EQ(set->getLightAttr(0), l->getLight());
     EXPECT_EQ(l->getLight()->getMemoryPool(), zuGetMemoryPool("Attribute"));
+}
+
+TEST_F(LightBuilders, ColoursComeFromTheMaterialAndAnimateThroughItsPumps) {
+    using namespace Tovi::Utils;
+    auto still = light("still", zuImpLightBuilder::kPoint);
+    still->setDiffuse({1, 0.5f, 0.25f, 1});
+    still->setAmbient({0.1f, 0.1f, 0.1f, 1});
+    still->setSpecular({0.5f, 0.5f, 0.5f, 1});
+    still->setShininess(40);
+    EXPECT_EQ(still->getMaterial()->getShininess(), 40);
+    still->validate();
+    EXPECT_EQ(still->getLight()->getDiffuse(), zuVec4f(1, 0.5f, 0.25f, 1));
+    EXPECT_EQ(still->getLight()->getAmbient(), zuVec4f(0.1f, 0.1f, 0.1f, 1));
+    EXPECT_EQ(still->getLight()->getSpecular(), zuVec4f(0.5f, 0.5f, 0.5f, 1));
+    EXPECT_EQ(sgb->getInfoList()->getCount(), 0u) << "a light without pumps gets no info";
+
+    // A diffuse pump drives the light's diffuse colour; an emission pump has nothing to drive.
+    auto source = zuCreate<zuDataPumpVec4fSource>();
+    zuSmartPointer<zuLongList> times = zuCreate<zuLongList>();
+    times->append(0);
+    times->append(1000);
+    zuSmartPointer<zuVec4fList> colours = zuCreate<zuVec4fList>();
+    colours->append(zuVec4f(0, 0, 0, 1));
+    colours->append(zuVec4f(1, 1, 0, 1));
+    source->setVec4fList(colours);
+    source->setTimeList(times);
+    zuSmartPointer<zuDataPumpVec4fLinearInterface> dpi = zuCreate<zuDataPumpVec4fLinearInterface>();
+    dpi->setDataPumpSource(source);
+    auto flicker = light("flicker", zuImpLightBuilder::kPoint);
+    flicker->getMaterial()->setDiffuseDatapump(dpi);
+    flicker->getMaterial()->setEmissionDatapump(dpi);
+    flicker->validate();
+    ASSERT_EQ(sgb->getInfoList()->getCount(), 1u);
+    auto* info = zuCast<zuDataPumpInfo>(sgb->getInfoList()->get(0));
+    ASSERT_TRUE(info);
+    EXPECT_STREQ(info->getName(), "flicker");
+    ASSERT_EQ(info->getList()->getCount(), 1u);
+    zuDataPump* pump = info->getList()->get(0);
+    EXPECT_EQ(pump->getDestObj(), flicker->getLight());
+    EXPECT_STREQ(pump->getDestMetaFieldName(), "_diffuse");
+    ASSERT_TRUE(pump->update(500));
+    EXPECT_EQ(flicker->getLight()->getDiffuse(), zuVec4f(0.5f, 0.5f, 0, 1));
+    EXPECT_EQ(reports(),
+              std::vector<std::string>{"warning: The light builder \"flicker\" animates _emission, which "
+                                       "a light does not have; the animation is left out."});
 }
 
 TEST_F(LightBuilders, TheShadowSettingFollowsTheName) {
@@ -340,6 +388,7 @@ TEST_F(LightBuilders, TheFileCarriesTheLightsAndTheirStates) {
     spot->setCutOff(30);
     spot->setFallOff(5);
     spot->setAttenuation({1, 0.5f, 0});
+    spot->setDiffuse({1, 0.9f, 0.8f, 1});
     spot->listExclude();
     spot->addNode(id("dark"));
     auto dark = make<zuTestLitLeaf>("dark");
@@ -387,6 +436,7 @@ TEST_F(LightBuilders, TheFileCarriesTheLightsAndTheirStates) {
     EXPECT_EQ(readSpot->getCutoff(), 30);
     EXPECT_EQ(readSpot->getFalloff(), 5);
     EXPECT_EQ(readSpot->getAttenuation(), zuVec3f(1, 0.5f, 0));
+    EXPECT_EQ(readSpot->getDiffuse(), zuVec4f(1, 0.9f, 0.8f, 1));
     EXPECT_FALSE(readSpot->getShadow());
     // The root switches both on; the excluded node switches the spot off again, sharing its light.
     using States = std::vector<std::pair<zuLightAttr*, bool>>;

@@ -76,11 +76,13 @@ TEST_F(LightDrawing, AnExcludedSpotLeavesItsMeshToTheSun) {
     sun->setType(zuImpLightBuilder::kDirectional);
     sun->setDirection({0, 0, -1});
     sun->listAll();
+    sun->setDiffuse({0, 1, 0, 1});
     auto spot = make<zuImpLightBuilder>("spot");
     spot->setType(zuImpLightBuilder::kSpot);
     spot->setPosition({0, 0, 2});
     spot->setDirection({0, 0, -1});
     spot->setCutOff(60);
+    spot->setDiffuse({1, 0, 0, 1});
     spot->listExclude();
     spot->addNode(right->getLightIdentifier());
     for (zuImpTreeBuilder* b : std::initializer_list<zuImpTreeBuilder*>{sun, spot, left, right})
@@ -92,14 +94,17 @@ TEST_F(LightDrawing, AnExcludedSpotLeavesItsMeshToTheSun) {
 
     clearFrame();
     ASSERT_TRUE(walk.draw(sgb->getNode(), _context));
-    // White lights on GL's default material: the sun alone gives 0.04 + 0.8; with the spot the
-    // left mesh is lit past white.
-    const uint32_t sunAlone = rgb(214, 214, 214);
+    // A green sun and a red spot on GL's default material: the sun gives green 0.04 + 0.8 to both
+    // meshes, the spot red 0.04 + 0.8 cos(angle) to the left one only.
+    auto channel = [](uint32_t p, int c) { return int(p >> (8 * c) & 0xFF); };
     for (float y : {-0.5f, 0.0f, 0.5f}) {
-        EXPECT_EQ(at(-0.5f, y), rgb(255, 255, 255)) << y;
-        uint32_t r = at(0.5f, y);
-        for (int c = 0; c < 3; ++c)
-            EXPECT_NEAR(int(r >> (8 * c) & 0xFF), int(sunAlone >> (8 * c) & 0xFF), 4) << y;
+        const uint32_t l = at(-0.5f, y), r = at(0.5f, y);
+        EXPECT_GT(channel(l, 0), 195) << y;
+        EXPECT_NEAR(channel(r, 0), 10, 4) << y << ": the spot is excluded here";
+        for (uint32_t p : {l, r}) {
+            EXPECT_NEAR(channel(p, 1), 214, 4) << y;
+            EXPECT_NEAR(channel(p, 2), 10, 4) << y;
+        }
     }
     EXPECT_EQ(at(0, 0), rgb(0, 0, 0)) << "between the meshes";
 }

@@ -300,6 +300,9 @@ int main(int argc, char** argv) {
     auto sun = builder<zuImpLightBuilder>(scene, "Sun_shadow");
     sun->setType(zuImpLightBuilder::kDirectional);
     sun->setDirection(zuVec3f(-0.4f, -1, -0.3f));
+    sun->setDiffuse(zuVec4f(1, 0.95f, 0.85f, 1));
+    sun->setAmbient(zuVec4f(0.2f, 0.2f, 0.25f, 1));
+    sun->setSpecular(zuVec4f(1, 1, 1, 1));
     sun->listAll();
     scene->appendChild(sun);
     sun->validate();
@@ -308,6 +311,7 @@ int main(int argc, char** argv) {
     lamp->getTransformBuilder()->addKeyFrame(0, placedAt(-4, 6, 6));
     lamp->validateTransform();
     lamp->setDirection(zuVec3f(0, -1, 0));
+    lamp->setDiffuse(zuVec4f(1, 0.8f, 0.5f, 1));
     lamp->setCutOff(50);
     lamp->setFallOff(15);
     lamp->setAttenuation(zuVec3f(1, 0.05f, 0));
