@@ -198,17 +198,20 @@ zuSmartPointer<Tovi::Utils::zuDataPumpFloatLinearInterface> zoom(float from, flo
 // One line per geometry node of the scene: the mesh, its vertices and triangles.
 void printMeshes(zuNode* root) {
     int nodes = 0;
-    zuForEachNode(root, [&nodes](zuNode* n) {
-        ++nodes;
-        auto* geometry = zuCast<zuGeometry>(n);
-        auto* attr = geometry ? zuCast<zuGeometryAttr2>(geometry->getAttr(0)) : nullptr;
-        if (!attr || !attr->getVertexArray()) return;
-        const zuIndexArray* indices = attr->getIndexArray();
-        std::printf("mesh %s: %u vertices, %d triangles, %s\n", geometry->getName(),
-                    attr->getVertexArray()->getVertexCount(), attr->getPrimitiveCount(),
-                    indices ? (indices->getIndexSize() == 2 ? "16-bit indices" : "32-bit indices")
-                            : "one vertex per corner");
-    });
+    zuForEachNode(
+        root,
+        [&nodes](zuNode* n) {
+            ++nodes;
+            auto* geometry = zuCast<zuGeometry>(n);
+            auto* attr = geometry ? zuCast<zuGeometryAttr2>(geometry->getAttr(0)) : nullptr;
+            if (!attr || !attr->getVertexArray()) return;
+            const zuIndexArray* indices = attr->getIndexArray();
+            std::printf("mesh %s: %u vertices, %d triangles, %s\n", geometry->getName(),
+                        attr->getVertexArray()->getVertexCount(), attr->getPrimitiveCount(),
+                        indices ? (indices->getIndexSize() == 2 ? "16-bit indices" : "32-bit indices")
+                                : "one vertex per corner");
+        },
+        true); // a mesh drawn again (a shadow's caster) counts once
     std::printf("scene graph: %d nodes\n", nodes);
 }
 
