@@ -20,6 +20,7 @@
 #include "scenesmith/geometry/zuImpTriangle.h"
 #include "scenesmith/geometry/zuImpTriangleGroup.h"
 #include "scenesmith/geometry/zuImpVertex3D.h"
+#include "scenesmith/rig/zuImpCameraBuilder.h"
 #include "scenesmith/rig/zuImpJointBuilder.h"
 #include "scenesmith/rig/zuImpLightBuilder.h"
 #include "scenesmith/rig/zuImpShadowBuilder.h"
@@ -58,6 +59,7 @@ void scenesmith_arkRegister() {
     zuImpBlendType::arkRegister();
     zuImpBlendedTriangleGroup::arkRegister();
     zuImpBumpShaderChannel::arkRegister();
+    zuImpCameraBuilder::arkRegister();
     zuImpColorBuilder::arkRegister();
     impColorAttrPool::arkRegister();
     zuImpColorId::arkRegister();
@@ -96,6 +98,7 @@ void scenesmith_arkRegister() {
     zuImpMorphTarget::arkRegister();
     zuImpOpacityChannel::arkRegister();
     zuImpOutlineChannel::arkRegister();
+    zuImpPlanarShadowBuilder::arkRegister();
     zuImpPointerId::arkRegister();
     zuImpReflectionShaderChannel::arkRegister();
     zuImpSceneGraphBuilder::arkRegister();

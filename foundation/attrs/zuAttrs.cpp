@@ -21,6 +21,7 @@ void zuAttrs_arkRegister() {
     zuFogStateAttr::arkRegister();
     zuFogAttr::arkRegister();
     zuLightAttr::arkRegister();
+    zuLightAttrList::arkRegister();
     zuLightStateAttr::arkRegister();
     zuLightStateAttrList::arkRegister();
     zuCullFaceAttr::arkRegister();
