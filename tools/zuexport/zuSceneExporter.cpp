@@ -210,7 +210,8 @@ zuSceneExporter::zuSceneExporter(const aiScene& scene, const zuExportOptions& op
                                  zuExportProgress& progress, std::string modelPath, std::string outputPath)
     : _scene(scene), _options(options), _progress(progress), _modelPath(std::move(modelPath)),
       _outputPath(std::move(outputPath)),
-      _meshes(scene, options, [](unsigned) -> zuImpShaderBuilder* { return nullptr; }) {}
+      _meshes(scene, options, [](unsigned) -> zuImpShaderBuilder* { return nullptr; }), _rig(scene, options) {
+}
 
 void zuSceneExporter::build(zuImpSceneGraphBuilder* root) {
     _root = root;
@@ -331,29 +332,64 @@ void zuSceneExporter::indexAnimation() {
 zuSmartPointer<zuImpTreeBuilder> zuSceneExporter::describeNode(const aiNode* node, int depth) {
     const std::string name = nameOf(node);
     zuMemoryPool* pool = zuGetMemoryPool("Node");
+    const bool leaf = node->mNumChildren == 0 && node->mNumMeshes == 0;
+    const float scale = static_cast<float>(_options.scale);
+
+    // A camera or light of the node's name: the node itself when it holds nothing else, else a
+    // child of it. A camera looking another way than down its node's -z gets that turn as its
+    // own transform.
+    zuSmartPointer<zuImpTreeBuilder> rig;
+    zuMatrix44f frame;
+    if (const aiCamera* camera = _rig.takeCamera(name)) {
+        rig = _rig.makeCamera(*camera, name.c_str(), _root).get();
+        frame = zuRigExporter::cameraFrame(*camera, scale);
+    } else if (const aiLight* light = _rig.takeLight(name)) {
+        rig = _rig.makeLight(*light, name.c_str(), _root).get();
+    }
+    const bool framed = !frame.isIdentity(1e-6f);
+    const bool animated = _channels.count(name) > 0;
+
     zuSmartPointer<zuImpTreeBuilder> tree;
-    // A node without children and meshes is a place (a locator, an attachment point): an empty
-    // object, which is only its transform.
-    if (node->mNumChildren == 0 && node->mNumMeshes == 0)
+    if (rig && leaf && !(framed && animated))
+        tree = rig;
+    else if (leaf && !rig)
+        // A node without children and meshes is a place (a locator, an attachment point): an
+        // empty object, which is only its transform.
         tree = zuCreate<zuImpEmptyObjectBuilder>(pool);
     else
         tree = zuCreate<zuImpGroupBuilder>(pool);
     tree->setName(name.c_str());
     tree->setRoot(_root);
-    describeTransform(tree, node);
+    describeTransform(tree, node, tree == rig && framed ? &frame : nullptr);
     describeUserProperties(tree, node);
-    if (auto* group = zuCast<zuImpGroupBuilder>(tree.get()))
-        for (unsigned i = 0; i < node->mNumMeshes && node->mMeshes; ++i)
-            if (zuImpTreeBuilder* mesh = _meshes.builderFor(node->mMeshes[i], _root, name.c_str()))
-                group->appendChild(mesh);
+    auto* group = zuCast<zuImpGroupBuilder>(tree.get());
+    if (rig && tree != rig && group) {
+        if (framed) {
+            rig->getTransformBuilder()->addKeyFrame(0, frame);
+            rig->setTransformNode(zuCreate<zuTransform>(zuGetMemoryPool("Attribute")));
+            rig->validateTransform();
+        }
+        group->appendChild(rig);
+    }
+    // Lights enter the scene's light list, cameras make their nodes.
+    if (rig) rig->validate();
+    for (unsigned i = 0; group && i < node->mNumMeshes && node->mMeshes; ++i)
+        if (zuImpTreeBuilder* mesh = _meshes.builderFor(node->mMeshes[i], _root, name.c_str()))
+            group->appendChild(mesh);
     _counts.nodes += 1;
-    if (_progress.isVerbose())
+    if (_progress.isVerbose()) {
+        const char* kind = zuCast<zuImpEmptyObjectBuilder>(tree.get()) ? " (empty)"
+                           : zuCast<zuImpCameraBuilder>(rig.get())     ? " (camera)"
+                           : rig                                       ? " (light)"
+                                                                       : "";
         _progress.verbose(std::string(static_cast<size_t>(std::min(depth, 40)) * 2, ' ') + "node \"" + name +
-                          "\"" + (zuCast<zuImpEmptyObjectBuilder>(tree.get()) ? " (empty)" : ""));
+                          "\"" + kind);
+    }
     return tree;
 }
 
-void zuSceneExporter::describeTransform(zuImpTreeBuilder* tree, const aiNode* node) {
+void zuSceneExporter::describeTransform(zuImpTreeBuilder* tree, const aiNode* node,
+                                        const zuMatrix44f* local) {
     zuImpTransformBuilder* keys = tree->getTransformBuilder();
     keys->setName(tree->getName());
     const std::string name = nameOf(node);
@@ -371,6 +407,8 @@ void zuSceneExporter::describeTransform(zuImpTreeBuilder* tree, const aiNode* no
         const aiNodeAnim* anim = channel->second;
         _channels.erase(channel); // the first node of that name plays it, as assimp does
         describeKeys(tree, anim, rest);
+    } else if (local) {
+        keys->addKeyFrame(0, *local * toMatrix(rest, static_cast<float>(_options.scale)));
     } else if (!nearIdentity(rest)) {
         keys->addKeyFrame(0, toMatrix(rest, static_cast<float>(_options.scale)));
     }
@@ -470,18 +508,13 @@ void zuSceneExporter::reportLeftOut() {
         zuReportWarning("animation \"%s\": the track of node \"%s\" names no node; it is left out.",
                         _animation ? _animation->mName.C_Str() : "", nodeName.c_str());
     _counts.meshes = _meshes.getMeshCount();
+    _counts.cameras = _rig.getCameraCount();
+    _counts.lights = _rig.getLightCount();
     if (_meshes.getMaterialCount())
         zuReportNotice(
             "The %u materials of the meshes are not exported: this build has no material builder yet.",
             _meshes.getMaterialCount());
-    if (_scene.mNumCameras)
-        zuReportNotice("The %u cameras are not exported: this build has no camera builder yet; their nodes "
-                       "are.",
-                       _scene.mNumCameras);
-    if (_scene.mNumLights)
-        zuReportNotice(
-            "The %u lights are not exported: this build has no light builder yet; their nodes are.",
-            _scene.mNumLights);
+    _rig.reportUnplaced();
 }
 
 std::string zuSceneExporter::objectFileName(const std::string& nodeName) {

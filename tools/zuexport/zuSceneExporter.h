@@ -6,6 +6,7 @@
 #include "tools/zuexport/zuExportOptions.h"
 #include "tools/zuexport/zuExportProgress.h"
 #include "tools/zuexport/zuMeshExporter.h"
+#include "tools/zuexport/zuRigExporter.h"
 
 #include <assimp/matrix4x4.h>
 
@@ -25,6 +26,8 @@ struct zuExportCounts {
     unsigned materials = 0;
     unsigned animatedNodes = 0;
     unsigned objectFiles = 0;
+    unsigned cameras = 0;
+    unsigned lights = 0;
 };
 
 class zuSceneExporter {
@@ -57,7 +60,8 @@ private:
     void describeSettings(zuImpSceneGraphBuilder* root);
     void indexAnimation();
     zuSmartPointer<zuImpTreeBuilder> describeNode(const aiNode* node, int depth);
-    void describeTransform(zuImpTreeBuilder* tree, const aiNode* node);
+    // The node's transform (or its animation keys); `local`, when given, is placed before it.
+    void describeTransform(zuImpTreeBuilder* tree, const aiNode* node, const zuMatrix44f* local = nullptr);
     void describeKeys(zuImpTreeBuilder* tree, const aiNodeAnim* channel, const aiMatrix4x4& rest);
     void describeUserProperties(zuImpTreeBuilder* tree, const aiNode* node);
     void reportLeftOut();
@@ -69,6 +73,7 @@ private:
     zuImpSceneGraphBuilder* _root = nullptr;
     zuExportCounts _counts;
     zuMeshExporter _meshes;
+    zuRigExporter _rig;
 
     const aiAnimation* _animation = nullptr;
     double _ticksPerSecond = 25;

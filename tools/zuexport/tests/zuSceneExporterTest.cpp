@@ -2,9 +2,13 @@
 // well-behaved file has (cycles, absurd depth, numbers that are not numbers).
 #include "tools/zuexport/zuSceneExporter.h"
 #include "foundation/attrs/zuGeometryAttr2.h"
+#include "foundation/attrs/zuLightStateAttr.h"
 #include "foundation/core/tests/fixtures/zuReportCapture.h"
+#include "foundation/sg/zuCamera.h"
 #include "foundation/sg/zuGeometry.h"
 #include "foundation/sg/zuHashedUserInfo.h"
+#include "foundation/sg/zuLightSet.h"
+#include "foundation/sg/zuLightStateSet.h"
 #include "foundation/sg/zuTransformSequence.h"
 #include "scenesmith/scenesmithLibrary.h"
 #include "tools/zuexport/tests/fixtures/zuExportFixture.h"
@@ -13,6 +17,7 @@
 #include <assimp/scene.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -516,6 +521,147 @@ TEST_F(SceneExporterTest, MeshesThatCannotBeBuiltAreReportedAndTheRestIsWritten)
                  "build; it is left out."));
     EXPECT_FALSE(geometryOf(graph, "Wires"));
     EXPECT_TRUE(geometryOf(graph, "Good"));
+}
+
+aiCamera* addCamera(aiScene* scene, const char* name) {
+    auto* c = new aiCamera();
+    c->mName = name;
+    auto** list = new aiCamera*[scene->mNumCameras + 1];
+    for (unsigned i = 0; i < scene->mNumCameras; ++i) list[i] = scene->mCameras[i];
+    list[scene->mNumCameras++] = c;
+    delete[] scene->mCameras;
+    scene->mCameras = list;
+    return c;
+}
+
+aiLight* addLight(aiScene* scene, const char* name, aiLightSourceType type) {
+    auto* l = new aiLight();
+    l->mName = name;
+    l->mType = type;
+    auto** list = new aiLight*[scene->mNumLights + 1];
+    for (unsigned i = 0; i < scene->mNumLights; ++i) list[i] = scene->mLights[i];
+    list[scene->mNumLights++] = l;
+    delete[] scene->mLights;
+    scene->mLights = list;
+    return l;
+}
+
+// Where a node placed under transforms only puts a point of its own frame.
+zuVec3f placed(zuNode* graph, const char* name, zuVec3f p, bool vector = false) {
+    std::vector<zuTransform*> chain;
+    std::function<bool(zuNode*)> find = [&](zuNode* n) {
+        if (!n) return false;
+        if (n->getName() && std::string(n->getName()) == name && !zuCast<zuTransform>(n)) return true;
+        if (auto* t = zuCast<zuTransform>(n)) chain.push_back(t);
+        if (auto* g = zuCast<zuGroup>(n))
+            for (int i = 0; i < g->getChildCount(); ++i)
+                if (find(g->getChild(i))) return true;
+        if (zuCast<zuTransform>(n)) chain.pop_back();
+        return false;
+    };
+    EXPECT_TRUE(find(graph)) << name;
+    for (size_t i = chain.size(); i-- > 0;)
+        p = vector ? chain[i]->getMatrix().transformVector(p) : chain[i]->getMatrix().transformPoint(p);
+    return p;
+}
+
+TEST_F(SceneExporterTest, CamerasBecomeCameraBuildersAtTheirNodes) {
+    aiCamera* front = addCamera(scene.get(), "Front");
+    front->mHorizontalFOV = 0.5f; // half the angle, in radians
+    front->mClipPlaneNear = 0.5f;
+    front->mClipPlaneFar = 200;
+    // Looking along +x from (0, 1, 0) of its node.
+    aiCamera* side = addCamera(scene.get(), "Side");
+    side->mPosition = aiVector3D(0, 1, 0);
+    side->mLookAt = aiVector3D(1, 0, 0);
+    aiCamera* plan = addCamera(scene.get(), "Plan");
+    plan->mOrthographicWidth = 4;
+    plan->mAspect = 2;
+    addCamera(scene.get(), "Nobody");
+    options.scale = 2;
+    scene->mRootNode =
+        node("model", {node("Front", {}, translation(0, 0, 10)), node("Side", {}, translation(5, 0, 0)),
+                       node("Plan", {node("Ground")})});
+    zuNode* graph = exportScene();
+    ASSERT_TRUE(graph);
+
+    auto* camera = zuFindNodeOf<zuCamera>(graph, "Front");
+    ASSERT_TRUE(camera);
+    EXPECT_NEAR(camera->getHorizontalFieldOfView(), 57.29578f, 1e-3);
+    EXPECT_EQ(camera->getZNear(), 1);
+    EXPECT_EQ(camera->getZFar(), 400);
+    EXPECT_EQ(camera->getProjectionMode(), zuCamera::kPerspective);
+    EXPECT_EQ(placed(graph, "Front", zuVec3f()), zuVec3f(0, 0, 20));
+
+    // The side camera's eye and view, through its node and its own turn.
+    zuVec3f eye = placed(graph, "Side", zuVec3f());
+    EXPECT_NEAR(eye.x, 10, 1e-5);
+    EXPECT_NEAR(eye.y, 2, 1e-5);
+    zuVec3f view = placed(graph, "Side", zuVec3f(0, 0, -1), true);
+    EXPECT_NEAR(view.x, 1, 1e-6);
+    EXPECT_NEAR(view.y, 0, 1e-6);
+    zuVec3f up = placed(graph, "Side", zuVec3f(0, 1, 0), true);
+    EXPECT_NEAR(up.y, 1, 1e-6);
+
+    // A node holding more than the camera keeps the camera as a child.
+    auto* planCamera = zuFindNodeOf<zuCamera>(graph, "Plan");
+    ASSERT_TRUE(planCamera);
+    EXPECT_EQ(planCamera->getProjectionMode(), zuCamera::kOrthographic);
+    EXPECT_EQ(planCamera->getRight(), 8);
+    EXPECT_EQ(planCamera->getTop(), 4);
+    EXPECT_EQ(zuChildNames(zuFindNode(graph, "Plan")), (std::vector<std::string>{"Plan", "Ground"}));
+
+    EXPECT_TRUE(reported("warning: camera \"Nobody\" names no node; it is left out."));
+    EXPECT_EQ(counts.cameras, 3u);
+}
+
+TEST_F(SceneExporterTest, LightsLightTheWholeModel) {
+    aiLight* sun = addLight(scene.get(), "Sun", aiLightSource_DIRECTIONAL);
+    sun->mDirection = aiVector3D(0, -2, 0);
+    sun->mColorDiffuse = aiColor3D(1, 0.9f, 0.8f);
+    aiLight* lamp = addLight(scene.get(), "Lamp", aiLightSource_SPOT);
+    lamp->mAngleInnerCone = 0.34906585f; // 20 degrees
+    lamp->mAngleOuterCone = 0.52359878f; // 30 degrees
+    lamp->mAttenuationConstant = 1;
+    lamp->mAttenuationLinear = 0.5f;
+    lamp->mAttenuationQuadratic = 0.25f;
+    lamp->mPosition = aiVector3D(0, 1, 0);
+    addLight(scene.get(), "Sky", aiLightSource_AMBIENT);
+    options.scale = 2;
+    scene->mRootNode = node("model", {node("Sun"), node("Lamp", {}, translation(3, 0, 0)), node("Sky")});
+    zuNode* graph = exportScene();
+    ASSERT_TRUE(graph);
+
+    auto* sunSet = zuFindNodeOf<zuLightSet>(graph, "Sun");
+    ASSERT_TRUE(sunSet && sunSet->getLightAttrCount() == 1);
+    zuLightAttr* s = sunSet->getLightAttr(0);
+    EXPECT_EQ(s->getType(), zuLightAttr::kDirectional);
+    EXPECT_EQ(s->getDirection(), zuVec3f(0, -1, 0));
+    EXPECT_EQ(s->getDiffuse(), zuVec4f(1, 0.9f, 0.8f, 1));
+
+    auto* lampSet = zuFindNodeOf<zuLightSet>(graph, "Lamp");
+    ASSERT_TRUE(lampSet && lampSet->getLightAttrCount() == 1);
+    zuLightAttr* l = lampSet->getLightAttr(0);
+    EXPECT_EQ(l->getType(), zuLightAttr::kSpot);
+    EXPECT_NEAR(l->getCutoff(), 30, 1e-4);
+    EXPECT_NEAR(l->getFalloff(), 10, 1e-4);
+    EXPECT_EQ(l->getPosition(), zuVec3f(0, 2, 0));
+    // Twice the size, the same light at twice the distance.
+    EXPECT_EQ(l->getAttenuation(), zuVec3f(1, 0.25f, 0.0625f));
+    EXPECT_EQ(placed(graph, "Lamp", zuVec3f()), zuVec3f(6, 0, 0));
+
+    // Both light everything from the top of the scene.
+    auto* top = zuCast<zuLightStateSet>(graph);
+    ASSERT_TRUE(top);
+    ASSERT_EQ(top->getLightStateAttrCount(), 2);
+    EXPECT_EQ(top->getLightStateAttr(0)->getLight(), s);
+    EXPECT_EQ(top->getLightStateAttr(1)->getLight(), l);
+
+    EXPECT_TRUE(
+        reported("warning: light \"Sky\" is an ambient light, which no light builder describes; it is left "
+                 "out."));
+    EXPECT_TRUE(zuFindNodeOf<zuTransform>(graph, "Sky")) << "its node stays";
+    EXPECT_EQ(counts.lights, 2u);
 }
 
 TEST(zuModelReader, FacesThatReadOutsideTheMeshOrAtNoNumberAreLeftOut) {
