@@ -219,6 +219,17 @@ TEST_F(zuexportRun, AFailedWriteLeavesTheEarlierSceneAsItWas) {
         EXPECT_EQ(f.path().string().find(".tmp"), std::string::npos) << "a temporary is left: " << f.path();
 }
 
+TEST_F(zuexportRun, OnATerminalProgressIsABarRedrawnInPlace) {
+    zuRunResult run = zuRunExporterOnTerminal({writeGltf(), folder.file("wave.zub")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.err.find("zuexport: reading"), std::string::npos) << "no plain lines on a terminal";
+    for (const char* stage : {"reading", "building", "validating", "writing"})
+        EXPECT_NE(run.err.find(std::string("\r\033[K") + stage), std::string::npos) << stage << "\n"
+                                                                                    << run.err;
+    EXPECT_NE(run.err.find("] 100%"), std::string::npos) << run.err;
+    EXPECT_EQ(run.out.rfind("wrote ", 0), 0u) << run.out;
+}
+
 TEST_F(zuexportRun, HelpAndVersion) {
     zuRunResult help = zuRunExporter({"--help"});
     EXPECT_EQ(help.exitCode, 0);
