@@ -1,5 +1,6 @@
 #include "foundation/attrs/zuAttrs.h"
 
+#include "foundation/attrs/zuAlphaTestAttr.h"
 #include "foundation/attrs/zuBlendFunctionAttr.h"
 #include "foundation/attrs/zuFogAttr.h"
 #include "foundation/attrs/zuGeometryAttr2.h"
@@ -40,4 +41,6 @@ void zuAttrs_arkRegister() {
     zuMipMapAttr::arkRegister();
     zuTextureCoordSourceAttr::arkRegister();
     zuTextureWrapAttr::arkRegister();
+    zuMetaEnumFor(static_cast<ZU_GFX_ALPHA_FUNCTION*>(nullptr));
+    zuAlphaTestAttr::arkRegister();
 }

@@ -87,7 +87,12 @@ EGLConfig chooseConfig(EGLDisplay display, const zuRenderDestinationFormat& f) {
             if (w.requested >= 0 && have < w.requested) fits = false;
             cost += long(w.weight) * std::abs(have - target);
         }
-        cost += attribute(display, c, EGL_SAMPLES) * 16L;
+        // Samples per pixel: as near the request as the device has, more rather than fewer.
+        int samples = attribute(display, c, EGL_SAMPLES);
+        if (f.samples > 0)
+            cost += samples < f.samples ? (f.samples - samples) * 64L : (samples - f.samples) * 16L;
+        else
+            cost += samples * 16L;
         if (fits && cost < bestCost) {
             best = c;
             bestCost = cost;

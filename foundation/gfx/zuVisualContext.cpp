@@ -71,8 +71,17 @@ bool zuVisualContext::attachSurface(zuRenderSurface* surface) {
     return true;
 }
 
-bool zuVisualContext::openOffscreen(int width, int height) {
+zuRenderDestinationFormat zuVisualContext::getSurfaceRequest() const {
     zuRenderDestinationFormat format = getRenderDestinationFormat(_current);
+    if (format.samples <= 0 && _parameters.multiSampleType > 0) {
+        format.sampleBuffers = 1;
+        format.samples = _parameters.multiSampleType;
+    }
+    return format;
+}
+
+bool zuVisualContext::openOffscreen(int width, int height) {
+    zuRenderDestinationFormat format = getSurfaceRequest();
     format.width = width;
     format.height = height;
     zuSmartPointer<zuEglSurface> surface = zuEglSurface::create(width, height, format);
