@@ -4,6 +4,10 @@
 #include "toolchest/toolchestLibrary.h"
 
 #include "scenesmith/appearance/zuImpAttrBuilder.h"
+#include "scenesmith/appearance/zuImpMipMapBuilder.h"
+#include "scenesmith/appearance/zuImpTextureFilter.h"
+#include "scenesmith/appearance/zuImpTextureMapBuilder.h"
+#include "scenesmith/appearance/zuImpTextureSourceBuilder.h"
 #include "scenesmith/appearance/zuImpBlendType.h"
 #include "scenesmith/appearance/zuImpShaderBuilder.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder.h"
@@ -65,6 +69,9 @@ void scenesmith_arkRegister() {
     zuImpLodBuilder::arkRegister();
     impLodChildrenPool::arkRegister();
     zuImpLodChildren::arkRegister();
+    zuImpMipMapBuilder::arkRegister();
+    impMipMapAttrPool::arkRegister();
+    zuImpMipMapKLId::arkRegister();
     zuImpMorphTargetList::arkRegister();
     zuImpMorphTarget::arkRegister();
     zuImpPointerId::arkRegister();
@@ -78,6 +85,12 @@ void scenesmith_arkRegister() {
     zuImpStringId::arkRegister();
     zuImpSubfileStructureList::arkRegister();
     zuImpSubfileStructure::arkRegister();
+    zuImpTextureFilter::arkRegister();
+    zuImpTextureMapBuilder::arkRegister();
+    impBlendFunctionAttrPool::arkRegister();
+    impTextureBindAttrPool::arkRegister();
+    zuImpTextureSourceBuilder::arkRegister();
+    impTextureCoordSourceAttrPool::arkRegister();
     zuImpTransformBuilder::arkRegister();
     impVec3fPool::arkRegister();
     impMatrixPool::arkRegister();

@@ -3,17 +3,21 @@
 //
 //   zuexample OUTPUT_DIR      writes OUTPUT_DIR/village.zub (and the object file OUTPUT_DIR/well.zub)
 #include "foundation/attrs/zuGeometryAttr2.h"
+#include "foundation/core/zuPluginHelper.h"
 #include "foundation/core/zuReport.h"
 #include "foundation/sg/zuIterateGraph.h"
+#include "scenesmith/appearance/zuImpTextureMapBuilder.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder.h"
 #include "scenesmith/scene/zuImpAnimatedGroupBuilder.h"
 #include "scenesmith/scene/zuImpLodBuilder.h"
 #include "scenesmith/scene/zuImpSceneGraphBuilder.h"
 #include "scenesmith/scenesmithLibrary.h"
+#include "tools/zuexample/zuHouseTextures.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -161,6 +165,28 @@ void printMeshes(zuNode* root) {
     std::printf("scene graph: %d nodes\n", nodes);
 }
 
+// The house's pictures, registered under the identifiers its shader channels name: the wall loaded
+// from the PNG shipped beside the program, the roof handed over as raw pixels. A picture that does
+// not load is reported and the export goes on without it.
+void addHouseTextures(zuImpSceneGraphBuilder* scene) {
+    zuImpTextureMapBuilder* textures = scene->getTextureMapPool();
+    const std::string wallFile =
+        zuPluginHelper::getExecutableDirectory() + "/zuexample-fixtures/houseWall.png";
+    zuImpTexture wall(wallFile.c_str());
+    wall.setName("houseWall");
+    const bool wallLoaded = textures->addTextureMap(wall, "houseWall");
+    int width = 0, height = 0;
+    const std::vector<unsigned char> roofPixels = zuHouseRoofPixels(width, height);
+    zuImpTexture roof;
+    roof.setName("houseRoof");
+    roof.pixelFormat = zuImpTexture::kRGBA32;
+    roof.width = width, roof.height = height, roof.pixels = roofPixels.data();
+    const bool roofLoaded = textures->addTextureMap(roof, "houseRoof");
+    std::printf("house textures: wall %s, roof %s (%d registered)\n",
+                wallLoaded ? "64x64 from zuexample-fixtures/houseWall.png" : "missing",
+                roofLoaded ? "32x16 from raw pixels" : "missing", textures->getTextureCount());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -236,6 +262,8 @@ int main(int argc, char** argv) {
     scene->addExternalEntry(well, "well");
     scene->getFileStructure()->setExtractObject(true);
     scene->appendChild(builder<zuImpExternalObjectBuilder>(scene, "OakTree"));
+
+    addHouseTextures(scene);
 
     scene->validate();
     const std::string master = out + "/village";
