@@ -312,8 +312,10 @@ bool zuVisualContext::readPixels(int x, int y, int width, int height, zuImage* i
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    _surface->beginRead();
     // OpenGL counts rows from the bottom; the image keeps its top row first.
     glReadPixels(x, getHeight() - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image->getPixels());
+    _surface->endRead();
     image->flipVertically();
     return glGetError() == GL_NO_ERROR;
 }
