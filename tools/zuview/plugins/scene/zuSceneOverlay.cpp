@@ -168,8 +168,12 @@ void zuSceneOverlay::fill(zuGeometryAttr2* attr, const std::vector<zuVec3f>& pos
                           int verticesPerPrimitive) {
     zuVertexArray2* va = attr->getVertexArray();
     uint32_t n = uint32_t(positions.size());
-    zuVertexArray2Helper::configure(va, zuVertexFormat(zuVertexFormat::kPositions | zuVertexFormat::kColors),
-                                    n);
+    // Set up once; later rebuilds only resize the two lists, which keep their storage.
+    if (!va->getColors())
+        zuVertexArray2Helper::configure(va, zuVertexFormat(zuVertexFormat::kPositions | zuVertexFormat::kColors),
+                                        n);
+    else
+        va->setVertexCount(n);
     zuVertexArray2Helper h(va);
     for (uint32_t i = 0; i < n; ++i) {
         h.setPosition(i, positions[i]);
@@ -181,8 +185,15 @@ void zuSceneOverlay::fill(zuGeometryAttr2* attr, const std::vector<zuVec3f>& pos
 void zuSceneOverlay::end() {
     fill(_lineAttr, _linePositions, _lineColors, ZU_PRIMITIVE_LINES, 2);
     fill(_tintAttr, _tintPositions, _tintColors, ZU_PRIMITIVE_TRIANGLES, 3);
+    // The bounds are filled in place (a new box per rebuild would allocate every frame).
     for (zuGeometry* g : {_lines.get(), _tint.get()}) {
-        g->setAutoBound(true);
-        g->updateBound();
+        zuAABox* box = g->getBoundingBox();
+        if (!box) {
+            zuSmartPointer<zuAABox> made = zuCreate<zuAABox>(getMemoryPool());
+            g->setBound(made);
+            box = made;
+        }
+        box->makeEmpty();
+        g->computeBound(box);
     }
 }
