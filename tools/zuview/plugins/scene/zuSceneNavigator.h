@@ -72,6 +72,7 @@ public:
     // The eye's placement (rows: right, up, backward, eye) and its inverse, the view matrix.
     zuMatrix44f getCameraMatrix() const;
     zuMatrix44f getViewMatrix() const;
+    float getSceneSize() const { return _sceneSize; }
     void setSceneSize(float radius) { _sceneSize = radius > 0 && std::isfinite(radius) ? radius : 1.0f; }
     void setHalfView(float tanHalfWidth, float tanHalfHeight) {
         _halfView = zuVec2f(tanHalfWidth, tanHalfHeight);
