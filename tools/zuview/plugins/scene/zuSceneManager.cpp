@@ -1,11 +1,13 @@
 #include "tools/zuview/plugins/scene/zuSceneManager.h"
 
+#include "foundation/attrs/zuTextureAttr.h"
 #include "foundation/core/zuTimer.h"
 #include "foundation/math/zuAABox.h"
 #include "foundation/sg/zuGeometry.h"
 #include "viewdeck/core/zuLookoutCore.h"
 
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 ZU_IMPLEMENT_CLASS(zuSceneManager)
@@ -71,6 +73,33 @@ bool graphBox(zuNode* root, const zuMatrix44f& top, zuVec3f& lo, zuVec3f& hi) {
     return true;
 }
 
+// FNV-1a over what makes two images the same picture.
+uint64_t imageHash(const zuImage* image) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, size_t n) {
+        const unsigned char* p = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < n; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    int header[4] = {int(image->getFormat()), image->getWidth(), image->getHeight(), image->getPaletteSize()};
+    mix(header, sizeof(header));
+    for (int i = 0; i < image->getPaletteSize(); ++i) {
+        uint32_t entry = image->getPaletteEntry(i);
+        mix(&entry, sizeof(entry));
+    }
+    mix(image->getPixels(), image->getDataSize());
+    return h;
+}
+
+bool sameImage(const zuImage* a, const zuImage* b) {
+    if (a->getFormat() != b->getFormat() || a->getWidth() != b->getWidth() ||
+        a->getHeight() != b->getHeight() || a->getPaletteSize() != b->getPaletteSize() ||
+        a->getDataSize() != b->getDataSize())
+        return false;
+    for (int i = 0; i < a->getPaletteSize(); ++i)
+        if (a->getPaletteEntry(i) != b->getPaletteEntry(i)) return false;
+    return std::memcmp(a->getPixels(), b->getPixels(), a->getDataSize()) == 0;
+}
+
 } // namespace
 
 zuSceneInfo* zuSceneManager::getScene(int i) const {
@@ -125,6 +154,7 @@ void zuSceneManager::addScene(zuSceneInfo* scene) {
     _scenes->append(scene);
 
     if (scene->getCameraList() && scene->getCameraList()->getCount() == 0) scene->updateCameraList();
+    if (_shareTextures) shareTextures(scene);
     int64_t start = scene->getStartTime(), end = scene->getEndTime();
     if (end > start) {
         bool first = _endTime <= _startTime;
@@ -132,6 +162,29 @@ void zuSceneManager::addScene(zuSceneInfo* scene) {
         _endTime = first ? end : std::max(_endTime, end);
     }
     _animated = false; // the new scene is moved to the current time with the next advance
+}
+
+void zuSceneManager::shareTextures(zuSceneInfo* scene) {
+    if (!scene->getTextureList() || scene->getTextureList()->getCount() == 0) scene->updateTextureList();
+    zuObjectList* textures = scene->getTextureList();
+    for (uint32_t t = 0; textures && t < textures->getCount(); ++t) {
+        auto* texture = zuCast<zuTextureAttr>(textures->get(t));
+        for (int i = 0; texture && i < texture->getImageCount(); ++i) {
+            const zuImage* image = texture->getImage(i);
+            if (!image || image->isEmpty()) continue;
+            uint64_t h = imageHash(image);
+            auto [first, last] = _images.equal_range(h);
+            zuImage* known = nullptr;
+            for (auto it = first; it != last && !known; ++it)
+                if (it->second == image || sameImage(it->second, image)) known = it->second;
+            if (!known) {
+                _images.emplace(h, const_cast<zuImage*>(image));
+            } else if (known != image) {
+                texture->setImage(i, known);
+                ++_sharedImages;
+            }
+        }
+    }
 }
 
 void zuSceneManager::addPumps(zuDataPumpInfo* pumps) {
@@ -168,6 +221,7 @@ void zuSceneManager::removeAllInfos() {
     _world->removeAllChildren();
     _scenes->removeAll();
     _pumps->removeAll();
+    _images.clear();
     _infosSeen = 0;
     _startTime = _endTime = 0;
     _animated = false;

@@ -9,9 +9,14 @@
 // stand side by side along the world's x axis (z when the scene's up vector is x), a quarter of the
 // scene's width apart; every other scene stands where its file put it.
 //
+// Textures (with setShareTextures, the viewer's optimizeTextures): an image equal to one a scene
+// brought before (format, size, palette and pixels) is replaced by that one as the scene comes in,
+// so that every instance of a file, and every copy of a picture, draws from one GL texture.
+//
 // Time: the world time drives the transform sequences and time switches of every scene and the
 // data pumps of every data-pump information; it loops over the animation range the scenes cover
 // together (world time 0 is the start of the range), or runs straight on when they give none.
+#include "foundation/gfx/zuImage.h"
 #include "foundation/sg/zuGroup.h"
 #include "foundation/sg/zuIterateGraph.h"
 #include "foundation/sg/zuSceneInfo.h"
@@ -19,6 +24,9 @@
 #include "toolchest/datapump/zuDataPumpManager.h"
 #include "tools/zuview/plugins/scene/zuSceneApi.h"
 #include "viewdeck/core/zuInfoManager.h"
+
+#include <cstdint>
+#include <unordered_map>
 
 #define ZU_FIELDS_zuSceneManager(F)                                                                          \
     F(zuSmartPointer<zuInfoList>, _scenes, nullptr, .owned().noWrite())                                      \
@@ -41,6 +49,10 @@ public:
     void sync();
     // Adds a scene directly (what sync does for each scene information); null is ignored.
     void addScene(zuSceneInfo* scene);
+    void setShareTextures(bool on) { _shareTextures = on; }
+    bool getShareTextures() const { return _shareTextures; }
+    // How many images the scenes brought were replaced by an equal one.
+    int getSharedImageCount() const { return _sharedImages; }
     // Adds the pumps of a data-pump information.
     void addPumps(Tovi::Utils::zuDataPumpInfo* pumps);
 
@@ -75,5 +87,11 @@ public:
     void update() override { sync(); }
 
 private:
+    void shareTextures(zuSceneInfo* scene);
+
     zuGraphAnimator _animator;
+    bool _shareTextures = true;
+    int _sharedImages = 0;
+    // The images kept for sharing, by a hash of what they hold.
+    std::unordered_multimap<uint64_t, zuSmartPointer<zuImage>> _images;
 };

@@ -170,8 +170,8 @@ void zuSceneOverlay::fill(zuGeometryAttr2* attr, const std::vector<zuVec3f>& pos
     uint32_t n = uint32_t(positions.size());
     // Set up once; later rebuilds only resize the two lists, which keep their storage.
     if (!va->getColors())
-        zuVertexArray2Helper::configure(va, zuVertexFormat(zuVertexFormat::kPositions | zuVertexFormat::kColors),
-                                        n);
+        zuVertexArray2Helper::configure(
+            va, zuVertexFormat(zuVertexFormat::kPositions | zuVertexFormat::kColors), n);
     else
         va->setVertexCount(n);
     zuVertexArray2Helper h(va);

@@ -28,6 +28,7 @@ void zuSceneRendererPlugin::pluginRegistered(zuLookoutCore* core) {
     _renderer->setManager(_manager);
     _renderer->setNavigator(_navigator);
     _renderer->loadSettings();
+    _manager->setShareTextures(_renderer->getSettings().optimizeTextures);
     core->appendRenderer(_renderer);
     core->appendRendererDependency(zuLookoutCore::getClearDoneCheckpoint(), _renderer.get());
     core->appendRendererDependency(_renderer.get(), zuLookoutCore::getScenesDoneCheckpoint());

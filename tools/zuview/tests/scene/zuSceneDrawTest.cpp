@@ -1,5 +1,7 @@
 // The scene renderer in the viewer, offscreen: every scene and instance drawn where it belongs, and
 // each drawing setting changing the pixels it must.
+#include "foundation/attrs/zuTextureAttr.h"
+#include "foundation/attrs/zuTextureStateAttr.h"
 #include "foundation/core/tests/fixtures/zuReportCapture.h"
 #include "foundation/core/zuStatistic.h"
 #include "foundation/sg/zuCamera.h"
@@ -51,6 +53,61 @@ TEST_F(SceneDraw, TheStatisticsOfTheFrameArePublished) {
     EXPECT_EQ(culled, 1);
     EXPECT_EQ(zuGetStatisticContext()->getStatisticName(kSceneStatisticGroup, ZU_SCENE_STATISTIC_TRIANGLES),
               "ZU_SCENE_STATISTIC_TRIANGLES");
+}
+
+// A quad showing a 2 x 2 texture (red, green / blue, white) through its texture coordinates, the
+// texture and its image made anew for every call, as every reading of a file makes them.
+zuSmartPointer<zuNode> texturedQuad(zuSmartPointer<zuTextureAttr>& texture) {
+    const unsigned char texels[] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    zuSmartPointer<zuImage> image = zuCreate<zuImage>(zuGetMemoryPool("ImageObject"));
+    image->loadFromMemory(zuImage::FORMAT_RGBA8, 2, 2, texels);
+    texture = zuCreate<zuTextureAttr>();
+    texture->setImage(image);
+    texture->setMinFilter(ZU_GFX_TEXTURE_FILTER_NEAREST);
+    texture->setMagFilter(ZU_GFX_TEXTURE_FILTER_NEAREST);
+    zuSmartPointer<zuTextureBindAttr> bind = zuCreate<zuTextureBindAttr>();
+    bind->setTexture(texture);
+    zuSmartPointer<zuTextureStateAttr> on = zuCreate<zuTextureStateAttr>();
+    on->setEnable(true);
+    zuSmartPointer<zuVertexArray2> va = zuCreate<zuVertexArray2>(zuGetMemoryPool("Geometry"));
+    zuVertexFormat format(zuVertexFormat::kPositions);
+    format.setTextureCoordSetCount(1);
+    zuVertexArray2Helper::configure(va, format, 4);
+    zuVertexArray2Helper h(va);
+    const zuVec3f p[] = {{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}};
+    const zuVec2f uv[] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+    for (uint32_t i = 0; i < 4; ++i) {
+        h.setPosition(i, p[i]);
+        h.setTextureCoord(0, i, uv[i]);
+    }
+    zuSmartPointer<zuGeometryAttr2> attr = zuCreate<zuGeometryAttr2>();
+    attr->setVertexArray(va);
+    attr->setPrimitives(ZU_PRIMITIVE_TRIANGLE_FAN, 2);
+    zuSmartPointer<zuGeometry> g = zuCreate<zuGeometry>();
+    g->appendAttr(attr);
+    g->setAutoBound(true);
+    g->updateBound();
+    return attrSet({bind, on}, g);
+}
+
+TEST_F(SceneDraw, EqualTexturesAreSharedAtLoadTimeWhenAsked) {
+    for (bool share : {true, false}) {
+        SCOPED_TRACE(share ? "sharing" : "not sharing");
+        open(share ? "" : "optimizeTextures = off\n");
+        zuSmartPointer<zuTextureAttr> first, second;
+        addScene(texturedQuad(first), "tile");
+        addScene(texturedQuad(second), "tile");
+        lookFromFront();
+        frame();
+        EXPECT_EQ(first->getImage() == second->getImage(), share);
+        EXPECT_EQ(manager()->getSharedImageCount(), share ? 1 : 0);
+        // Both instances still show the texture: red top left, white bottom right.
+        for (float x : {0.0f, 2.5f}) {
+            EXPECT_EQ(at(x - 0.5f, 0.5f), red) << x;
+            EXPECT_EQ(at(x + 0.5f, -0.5f), white) << x;
+        }
+        TearDown();
+    }
 }
 
 } // namespace
