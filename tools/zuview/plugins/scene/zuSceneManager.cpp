@@ -4,6 +4,8 @@
 #include "foundation/core/zuTimer.h"
 #include "foundation/math/zuAABox.h"
 #include "foundation/sg/zuGeometry.h"
+#include "foundation/sg/zuLightSet.h"
+#include "foundation/sg/zuLightStateSet.h"
 #include "viewdeck/core/zuLookoutCore.h"
 
 #include <cmath>
@@ -155,6 +157,17 @@ void zuSceneManager::addScene(zuSceneInfo* scene) {
 
     if (scene->getCameraList() && scene->getCameraList()->getCount() == 0) scene->updateCameraList();
     if (_shareTextures) shareTextures(scene);
+    if (!_hasLights && scene->getSceneGraph())
+        zuForEachNode(
+            scene->getSceneGraph(),
+            [this](zuNode* n) {
+                auto* set = zuCast<zuLightSet>(n);
+                auto* states = zuCast<zuLightStateSet>(n);
+                _hasLights =
+                    (set && set->getLightAttrCount() > 0) || (states && states->getLightStateAttrCount() > 0);
+                return !_hasLights;
+            },
+            true);
     int64_t start = scene->getStartTime(), end = scene->getEndTime();
     if (end > start) {
         bool first = _endTime <= _startTime;
@@ -222,6 +235,7 @@ void zuSceneManager::removeAllInfos() {
     _scenes->removeAll();
     _pumps->removeAll();
     _images.clear();
+    _hasLights = false;
     _infosSeen = 0;
     _startTime = _endTime = 0;
     _animated = false;

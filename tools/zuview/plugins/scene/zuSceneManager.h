@@ -63,6 +63,9 @@ public:
     // What the renderer draws: one placement transform per scene.
     zuGroup* getWorld() const { return _world; }
 
+    // Whether some scene places lights (light sets holding lights) or switches them.
+    bool hasLights() const { return _hasLights; }
+
     // The animation range in nanoseconds over every scene (start = end when none gives one).
     int64_t getStartTime() const { return _startTime; }
     int64_t getEndTime() const { return _endTime; }
@@ -91,6 +94,7 @@ private:
 
     zuGraphAnimator _animator;
     bool _shareTextures = true;
+    bool _hasLights = false;
     int _sharedImages = 0;
     // The images kept for sharing, by a hash of what they hold.
     std::unordered_multimap<uint64_t, zuSmartPointer<zuImage>> _images;

@@ -1,5 +1,6 @@
 #include "tools/zuview/plugins/scene/zuSceneOverlay.h"
 
+#include "foundation/attrs/zuBlendFunctionAttr.h"
 #include "foundation/gfx/zuImage.h"
 #include "foundation/math/zuAABox.h"
 
@@ -37,6 +38,11 @@ void zuSceneOverlay::userResetFields() {
     zuObject::userResetFields();
     _lines->appendAttr(_lineAttr);
     _tint->appendAttr(_tintAttr);
+    // The tint mixes with what it covers by its alpha.
+    zuSmartPointer<zuBlendStateAttr> blend = zuCreate<zuBlendStateAttr>(getMemoryPool());
+    blend->setEnable(true);
+    _tintSet->appendAttr(blend);
+    _tintSet->appendAttr(zuCreate<zuBlendFunctionAttr>(getMemoryPool()));
     _tintSet->appendChild(_tint);
     _root->appendChild(_tintSet);
     _root->appendChild(_lines);

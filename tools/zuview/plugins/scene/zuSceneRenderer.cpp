@@ -30,7 +30,7 @@ constexpr float kResetMargin = 1.1f;
 constexpr float kPlaneMargin = 1.5f;
 constexpr float kNearShare = 1.0f / 2000.0f;
 // Colours of the displays without a setting of their own.
-const zuVec4f kBoxColor(1, 1, 1, 1), kEdgeColor(1, 1, 0, 1), kTintColor(1, 0.85f, 0.2f, 0.35f);
+const zuVec4f kBoxColor(1, 1, 1, 1), kEdgeColor(1, 1, 0, 1), kTintColor(1, 0.85f, 0.2f, 0.5f);
 
 bool finite(zuVec3f v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
@@ -48,7 +48,20 @@ void zuSceneRenderer::userResetFields() {
     _cullOff->setEnable(false);
     _alphaOff->setEnable(false);
     _alphaOn->setEnable(true);
+    _wireOn->setMode(zuPolygonModeAttr::kLine);
+    _wireOff->setMode(zuPolygonModeAttr::kFill);
     _base->setName("viewer state");
+    _headLight->setName("head light");
+    _headLight->setType(zuLightAttr::kDirectional);
+    _headLight->setDirection(zuVec3f(0, 0, -1)); // along the view, in the eye's frame
+    // Lights that light nothing (no direction), one per unit: what puts the scene's lights out.
+    for (int unit = 0; unit < zuLightAttr::kUnits; ++unit) {
+        zuSmartPointer<zuLightAttr> off = zuCreate<zuLightAttr>(getMemoryPool());
+        off->setName("no light");
+        off->setType(zuLightAttr::kDirectional);
+        off->setDirection(zuVec3f(0, 0, 0));
+        _lightsOff->append(off);
+    }
 }
 
 void zuSceneRenderer::setManager(zuSceneManager* manager) {
@@ -107,25 +120,14 @@ bool zuSceneRenderer::findSceneCamera(zuMatrix44f& view, zuMatrix44f& projection
     for (int i = 0; _manager && i < _manager->getSceneCount(); ++i) {
         zuSceneInfo* scene = _manager->getScene(i);
         zuGraphPathList* cameras = scene ? scene->getCameraList() : nullptr;
-        for (uint32_t k = 0; cameras && k < cameras->getCount(); ++k) {
+        zuMatrix44f toScene; // world to the scene's frame: the inverse of its placement
+        if (!cameras || !_manager->getPlacement(i)->getMatrix().getInverse(toScene)) continue;
+        for (uint32_t k = 0; k < cameras->getCount(); ++k) {
             zuGraphPath* path = cameras->get(k);
-            auto* camera = path ? zuCast<zuCamera>(path->getTop()) : nullptr;
-            if (!camera) continue;
-            zuMatrix44f placement = path->getInclusiveMatrix() * _manager->getPlacement(i)->getMatrix();
-            if (!placement.getInverse(view)) continue;
-            // Values that cannot make a projection stand for what the viewer would use.
-            float n = camera->getZNear(), f = camera->getZFar();
-            if (!(n > 0) || !std::isfinite(n))
-                n = _settings.defaultNearPlane > 0 ? _settings.defaultNearPlane : 0.1f;
-            if (!(f > n) || !std::isfinite(f)) f = n * 1000.0f;
-            if (camera->getProjectionMode() == zuCamera::kOrthographic) {
-                if (!projection.makeOrthographicProjection(camera->getLeft(), camera->getRight(),
-                                                           camera->getBottom(), camera->getTop(), n, f))
-                    projection.makeOrthographicProjection(-aspect, aspect, -1, 1, n, f);
-            } else {
-                float h = tanHalf(camera->getHorizontalFieldOfView()) / aspect;
-                projection.makePerspectiveProjection(2 * std::atan(h), aspect, n, f);
-            }
+            zuMatrix44f fromScene;
+            if (!zuCamera::getViewMatrix(path, fromScene)) continue;
+            view = toScene * fromScene;
+            projection = static_cast<zuCamera*>(path->getTop())->getProjectionMatrix(aspect);
             return true;
         }
     }
@@ -221,22 +223,49 @@ void zuSceneRenderer::traverse() {
 }
 
 void zuSceneRenderer::updateViewerState() {
-    ViewerState s{_settings.wireframeMode,        _settings.forceWireframe, _settings.backFaceCullingMode,
-                  _settings.forceBackFaceCulling, _settings.alphaTest,      _settings.forceAlphaTest,
-                  _settings.alphaTestReference};
+    bool sceneHasLights = _manager && _manager->hasLights();
+    bool sceneLights = _settings.autoSceneLights ? sceneHasLights : _settings.useSceneLights;
+    bool headLight = _settings.autoHeadLight ? !sceneHasLights : _settings.useHeadLight;
+    ViewerState s{_settings.wireframeMode,
+                  _settings.forceWireframe,
+                  _settings.backFaceCullingMode,
+                  _settings.forceBackFaceCulling,
+                  _settings.alphaTest,
+                  _settings.forceAlphaTest,
+                  _settings.alphaTestReference,
+                  sceneLights,
+                  headLight};
+
+    // The head light follows the eye every frame, and its colours the settings.
+    zuMatrix44f eye;
+    _headLight->setDrawPlacement(_view.getInverse(eye) ? eye : zuMatrix44f());
+    _headLight->setDiffuse(_settings.headLightDiffuse);
+    _headLight->setAmbient(_settings.headLightAmbient);
+    _headLight->setSpecular(_settings.useHeadLightSpecular ? _settings.headLightSpecular
+                                                           : zuVec4f(0, 0, 0, 1));
+
     if (_stateApplied && s == _applied) return;
     _applied = s;
     _stateApplied = true;
     _alphaOn->setReference(s.alphaReference);
     _alphaOff->setReference(s.alphaReference);
     _base->removeAllAttrs();
+    if (s.wireframe && !s.forceWireframe) _base->appendAttr(_wireOn);
     if (s.culling && !s.forceCulling) _base->appendAttr(_cullOn);
     if (s.alpha && !s.forceAlpha) _base->appendAttr(_alphaOn);
     zuDrawState& state = _walk.getState();
+    state.setOverride(_wireOn->getDrawSlot(),
+                      s.forceWireframe ? (s.wireframe ? _wireOn : _wireOff).get() : nullptr);
     state.setOverride(_cullOn->getDrawSlot(),
                       s.forceCulling ? (s.culling ? _cullOn : _cullOff).get() : nullptr);
     state.setOverride(_alphaOn->getDrawSlot(),
                       s.forceAlpha ? (s.alpha ? _alphaOn : _alphaOff).get() : nullptr);
+    const int firstLight = zuLightAttr::getFirstDrawSlot();
+    for (int unit = 0; unit < zuLightAttr::kUnits; ++unit) {
+        const zuAttribute* over = s.sceneLights ? nullptr : _lightsOff->get(uint32_t(unit));
+        if (unit == zuLightAttr::kUnits - 1 && s.headLight) over = _headLight;
+        state.setOverride(firstLight + unit, over);
+    }
 }
 
 void zuSceneRenderer::noteGeometry(void* self, zuDrawWalk& walk, zuGeometry* geometry) {

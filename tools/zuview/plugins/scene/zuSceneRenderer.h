@@ -12,6 +12,12 @@
 // world's box (autoPlanes) or defaultNearPlane and defaultFarPlane. Up: upVector, or the first
 // scene's up vector while upVector is zero.
 //
+// Lights: the scene's lights (light sets and light state sets) light it when autoSceneLights finds
+// some, or as useSceneLights says; the head light, a directional light from the eye along the view
+// (headLightDiffuse, headLightAmbient, and headLightSpecular with useHeadLightSpecular), lights
+// when autoHeadLight finds the scene without lights, or as useHeadLight says. It takes the last
+// light unit. Lights only light what the scene draws lit.
+//
 // Display settings come in pairs: the mode (wireframeMode, backFaceCullingMode, alphaTest) is the
 // state of whatever the scene leaves unsaid, and its forced form (forceWireframe, ...) imposes the
 // mode's state on every geometry, whatever the scene says. The toggle keys flip the mode, so with
@@ -26,6 +32,7 @@
 // Statistics: group kSceneStatisticGroup of the foundation's statistics context (triangles, draw
 // calls and nodes of the last frame), published while the renderer has a visual context.
 #include "foundation/attrs/zuAlphaTestAttr.h"
+#include "foundation/attrs/zuLightAttr.h"
 #include "foundation/attrs/zuRenderStateAttr.h"
 #include "foundation/sg/zuAttrSet.h"
 #include "foundation/sg/zuDrawWalk.h"
@@ -55,6 +62,10 @@ class zuLookoutCore;
     F(zuSmartPointer<zuCullFaceAttr>, _cullOff, nullptr, .owned().noWrite())                                 \
     F(zuSmartPointer<zuAlphaTestAttr>, _alphaOn, nullptr, .owned().noWrite())                                \
     F(zuSmartPointer<zuAlphaTestAttr>, _alphaOff, nullptr, .owned().noWrite())                               \
+    F(zuSmartPointer<zuPolygonModeAttr>, _wireOn, nullptr, .owned().noWrite())                               \
+    F(zuSmartPointer<zuPolygonModeAttr>, _wireOff, nullptr, .owned().noWrite())                              \
+    F(zuSmartPointer<zuLightAttr>, _headLight, nullptr, .owned().noWrite())                                  \
+    F(zuSmartPointer<zuLightAttrList>, _lightsOff, nullptr, .owned().noWrite())                              \
     F(zuSmartPointer<zuSceneOverlay>, _overlay, nullptr, .owned().noWrite())
 
 class ZU_SCENE_API zuSceneRenderer : public Tovi::Gui::zuRenderer {
@@ -99,6 +110,9 @@ public:
     float getNearPlane() const { return _near; }
     float getFarPlane() const { return _far; }
     bool isLookingThroughSceneCamera() const { return _throughSceneCamera; }
+    // The lights of the last frame.
+    bool areSceneLightsOn() const { return _applied.sceneLights; }
+    bool isHeadLightOn() const { return _applied.headLight; }
     zuDrawWalk& getWalk() { return _walk; }
 
     // What the last frame drew.
@@ -142,6 +156,7 @@ private:
     struct ViewerState {
         bool wireframe, forceWireframe, culling, forceCulling, alpha, forceAlpha;
         float alphaReference;
+        bool sceneLights, headLight;
         bool operator==(const ViewerState&) const = default;
     };
     ViewerState _applied{};

@@ -106,6 +106,18 @@ TEST_F(SceneDisplay, APickSelectsTheNearestGeometryDrawnUnderThePoint) {
     }
 }
 
+TEST_F(SceneDisplay, TheSelectionIsTinted) {
+    open("showTriangles = off\n");
+    addScene(group({quad(-2, -2, 2, 2, kRed), quad(3, -1, 4, 1, kGreen)}));
+    lookFromFront();
+    pickAt(1, -1);
+    frame();
+    // Half the tint (1, 0.85, 0.2) over the red.
+    EXPECT_TRUE(near(rgbOf(at(1, -1)), 0x1A6CFF, 4)) << std::hex << at(1, -1);
+    EXPECT_EQ(at(3.5f, 0), green);
+    expectMatchesReference(fixtures(), "selection.png");
+}
+
 TEST_F(SceneDisplay, TheSelectedObjectShowsItsTriangles) {
     open("showSelection = off\n");
     addScene(quad(-2, -2, 2, 2, kRed));

@@ -1,5 +1,6 @@
 // The scene renderer in the viewer, offscreen: every scene and instance drawn where it belongs, and
 // each drawing setting changing the pixels it must.
+#include "foundation/attrs/zuBlendFunctionAttr.h"
 #include "foundation/attrs/zuTextureAttr.h"
 #include "foundation/attrs/zuTextureStateAttr.h"
 #include "foundation/core/tests/fixtures/zuReportCapture.h"
@@ -53,6 +54,31 @@ TEST_F(SceneDraw, TheStatisticsOfTheFrameArePublished) {
     EXPECT_EQ(culled, 1);
     EXPECT_EQ(zuGetStatisticContext()->getStatisticName(kSceneStatisticGroup, ZU_SCENE_STATISTIC_TRIANGLES),
               "ZU_SCENE_STATISTIC_TRIANGLES");
+}
+
+TEST_F(SceneDraw, TransparentGeometryIsSortedBackToFrontWhenAsked) {
+    // Half-transparent quads, the near red one first in the scene, the far blue one behind it.
+    auto blended = [](zuNode* child) {
+        zuSmartPointer<zuBlendStateAttr> on = zuCreate<zuBlendStateAttr>();
+        on->setEnable(true);
+        return attrSet({on, zuCreate<zuBlendFunctionAttr>()}, child);
+    };
+    struct Case {
+        bool sort;
+        uint32_t overlap; // where the red quad covers the blue one
+    } cases[] = {
+        {false, 0x191999}, // the blue one fails the depth test behind the red one: red over grey
+        {true, 0x4C0C8C},  // blue over grey, then red over that
+    };
+    open();
+    addScene(group({blended(quad(-2, -1, 1, 1, zuVec4f(1, 0, 0, 0.5f), 0)),
+                    blended(quad(-1, -1, 2, 1, zuVec4f(0, 0, 1, 0.5f), -1))}));
+    lookFromFront();
+    for (const Case& c : cases) {
+        renderer()->getSettings().sortTransparent = c.sort;
+        frame();
+        EXPECT_TRUE(near(at(0, 0) & 0xFFFFFF, c.overlap, 3)) << c.sort << " " << std::hex << at(0, 0);
+    }
 }
 
 // A quad showing a 2 x 2 texture (red, green / blue, white) through its texture coordinates, the

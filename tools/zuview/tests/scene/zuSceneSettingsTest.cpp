@@ -2,8 +2,11 @@
 // field of view, the planes, the up vector, the scene camera, back-face culling and the alpha test
 // (their modes and forced forms against what the scene says), the window's size and multisampling.
 #include "foundation/attrs/zuAlphaTestAttr.h"
+#include "foundation/attrs/zuLightAttr.h"
+#include "foundation/attrs/zuMaterialAttr.h"
 #include "foundation/attrs/zuRenderStateAttr.h"
 #include "foundation/sg/zuCamera.h"
+#include "foundation/sg/zuLightSet.h"
 #include "tools/zuview/tests/scene/fixtures/zuSceneTest.h"
 
 #include <gtest/gtest.h>
@@ -217,6 +220,122 @@ TEST_F(SceneSettings, TheAlphaTestDropsFragmentsAtOrBelowTheReference) {
         EXPECT_EQ(rgbOf(at(-3, 0)), rgbOf(c.faint ? red : background));
         EXPECT_EQ(rgbOf(at(0, 0)), rgbOf(c.half ? red : background));
         EXPECT_EQ(rgbOf(at(3, 0)), rgbOf(c.sceneOff ? red : background));
+    }
+}
+
+// Quads of 2 x 2 at x = -3 (the scene says nothing), 0 (under a filled polygon mode) and 3 (under
+// lines).
+zuSmartPointer<zuNode> polygonModes() {
+    zuSmartPointer<zuPolygonModeAttr> fill = zuCreate<zuPolygonModeAttr>(),
+                                      line = zuCreate<zuPolygonModeAttr>();
+    line->setMode(zuPolygonModeAttr::kLine);
+    return group({quad(-4, -1, -2, 1, kRed), attrSet({fill}, quad(-1, -1, 1, 1, kRed)),
+                  attrSet({line}, quad(2, -1, 4, 1, kRed))});
+}
+
+TEST_F(SceneSettings, WireframeIsTheDefaultPolygonModeAndItsForcedFormWinsOverTheScene) {
+    struct Case {
+        bool mode, forced;
+        bool unsaid, sceneFill, sceneLine; // filled
+    } cases[] = {
+        {false, false, true, true, false},
+        {true, false, false, true, false},
+        {true, true, false, false, false},
+        {false, true, true, true, true},
+    };
+    open();
+    addScene(polygonModes());
+    lookFromFront();
+    for (const Case& c : cases) {
+        renderer()->getSettings().wireframeMode = c.mode;
+        renderer()->getSettings().forceWireframe = c.forced;
+        frame();
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << ", forced " << c.forced);
+        // Inside each quad, away from its edges and its diagonal; and on its left edge, which
+        // shows either way.
+        EXPECT_EQ(at(-2.5f, -0.5f), c.unsaid ? red : background);
+        EXPECT_EQ(at(0.5f, -0.5f), c.sceneFill ? red : background);
+        EXPECT_EQ(at(3.5f, -0.5f), c.sceneLine ? red : background);
+        EXPECT_EQ(at(-3.95f, 0.3f), red);
+    }
+    renderer()->getSettings().wireframeMode = true;
+    renderer()->getSettings().forceWireframe = false;
+    frame();
+    expectMatchesReference(fixtures(), "wireframe.png");
+}
+
+// A quad facing +z, drawn lit with a material of those diffuse, specular and ambient colours (no
+// ambient reflectance by default), under a light set whose green light shines down -z when `light`.
+zuSmartPointer<zuNode> litQuad(bool light, zuVec4f diffuse = zuVec4f(1, 1, 1, 1),
+                               zuVec4f specular = zuVec4f(0, 0, 0, 1),
+                               zuVec4f ambient = zuVec4f(0, 0, 0, 1)) {
+    zuSmartPointer<zuLightingStateAttr> lit = zuCreate<zuLightingStateAttr>();
+    lit->setEnable(true);
+    zuSmartPointer<zuMaterialAttr> material = zuCreate<zuMaterialAttr>();
+    material->setDiffuse(diffuse);
+    material->setAmbient(ambient);
+    material->setSpecular(specular);
+    material->setShininess(10);
+    zuSmartPointer<zuNode> q = attrSet({lit, material}, quad(-1, -1, 1, 1, kRed, 0, false, true));
+    if (!light) return q;
+    zuSmartPointer<zuLightAttr> green = zuCreate<zuLightAttr>();
+    green->setType(zuLightAttr::kDirectional);
+    green->setDirection(zuVec3f(0, 0, -1));
+    green->setDiffuse(zuVec4f(0, 1, 0, 1));
+    zuSmartPointer<zuLightSet> set = zuCreate<zuLightSet>();
+    set->appendLightAttr(green);
+    set->appendChild(q);
+    set->setAutoBound(true);
+    set->updateBound();
+    return set;
+}
+
+TEST_F(SceneSettings, SceneLightsAndTheHeadLightLightAsTheirSettingsSay) {
+    struct Case {
+        const char* what;
+        bool sceneLight;
+        const char* settings;
+        uint32_t colour;
+        bool reflectsAmbient = false;
+    } cases[] = {
+        {"nothing lights an unlit scene by default", false, "", 0x000000},
+        {"the head light when asked", false, "useHeadLight = on\n", 0xFFFFFF},
+        {"in its own colour", false, "useHeadLight = on\nheadLightDiffuse = <1, 0, 0, 1>\n", 0x0000FF},
+        // The ambient light and GL's own 0.2 of ambient light, all reflected.
+        {"with its ambient colour", false,
+         "useHeadLight = on\nheadLightDiffuse = <0, 0, 0, 1>\nheadLightAmbient = <0, 0, 1, 1>\n", 0xFF3333,
+         true},
+        {"the automatic head light of a scene without lights", false, "autoHeadLight = on\n", 0xFFFFFF},
+        {"the scene's lights by default", true, "", 0x00FF00},
+        {"no automatic head light beside them", true, "autoHeadLight = on\n", 0x00FF00},
+        {"the scene's lights turned off", true, "autoSceneLights = off\nuseSceneLights = off\n", 0x000000},
+        {"the head light in their place", true, "autoSceneLights = off\nuseHeadLight = on\n", 0xFFFFFF},
+        {"both", true, "useHeadLight = on\nheadLightDiffuse = <1, 0, 0, 1>\n", 0x00FFFF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        open(c.settings);
+        addScene(litQuad(c.sceneLight, zuVec4f(1, 1, 1, 1), zuVec4f(0, 0, 0, 1),
+                         c.reflectsAmbient ? zuVec4f(1, 1, 1, 1) : zuVec4f(0, 0, 0, 1)));
+        lookFromFront();
+        frame();
+        EXPECT_TRUE(near(rgbOf(at(0, 0)), c.colour, 2)) << std::hex << at(0, 0);
+        EXPECT_EQ(at(3, 3), background);
+        TearDown();
+    }
+}
+
+TEST_F(SceneSettings, TheHeadLightsSpecularColourShowsWhenAsked) {
+    // Facing the eye, the quad reflects all of the head light's specular colour.
+    for (bool specular : {false, true}) {
+        SCOPED_TRACE(specular);
+        open(std::string("useHeadLight = on\nheadLightSpecular = <0, 0, 1, 1>\nuseHeadLightSpecular = ") +
+             (specular ? "on\n" : "off\n"));
+        addScene(litQuad(false, zuVec4f(0.5f, 0.5f, 0, 1), zuVec4f(1, 1, 1, 1)));
+        lookFromFront();
+        frame();
+        EXPECT_TRUE(near(rgbOf(at(0, 0)), specular ? 0xFF8080 : 0x008080, 2)) << std::hex << at(0, 0);
+        TearDown();
     }
 }
 
