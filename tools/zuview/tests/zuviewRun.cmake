@@ -1,5 +1,6 @@
 # Runs the viewer and checks its exit status and standard output.
-#   -DCOMMAND=<viewer;args...> -DEXPECT_EXIT=<status> [-DEXPECT_OUTPUT=<regex>] [-DEXPECT_GOLDEN=<file>]
+#   -DCOMMAND=<viewer;args...> -DEXPECT_EXIT=<status> [-DEXPECT_OUTPUT=<regex>] [-DEXPECT_ERRORS=<regex>]
+#   [-DEXPECT_GOLDEN=<file>]
 # With EXPECT_GOLDEN the output must equal the file (or the files of a list, one after the other),
 # the program name of the first line read as "zuview".
 execute_process(COMMAND ${COMMAND} RESULT_VARIABLE status OUTPUT_VARIABLE output ERROR_VARIABLE errors)
@@ -8,6 +9,9 @@ if(NOT "${status}" STREQUAL "${EXPECT_EXIT}")
 endif()
 if(DEFINED EXPECT_OUTPUT AND NOT output MATCHES "${EXPECT_OUTPUT}")
     message(FATAL_ERROR "output does not match \"${EXPECT_OUTPUT}\"\n-- output:\n${output}\n-- errors:\n${errors}")
+endif()
+if(DEFINED EXPECT_ERRORS AND NOT errors MATCHES "${EXPECT_ERRORS}")
+    message(FATAL_ERROR "errors do not match \"${EXPECT_ERRORS}\"\n-- output:\n${output}\n-- errors:\n${errors}")
 endif()
 if(DEFINED EXPECT_GOLDEN)
     set(golden "")
