@@ -8,6 +8,7 @@
 #include "foundation/sg/zuDOFShader.h"
 #include "foundation/sg/zuGeometry.h"
 #include "foundation/sg/zuHashedUserInfo.h"
+#include "foundation/sg/zuIntersectTraversal.h"
 #include "foundation/sg/zuLightStateSet.h"
 #include "foundation/sg/zuLod.h"
 #include "foundation/sg/zuSceneInfo.h"
@@ -47,4 +48,9 @@ void zuSg_arkRegister() {
     zuGraphPathList::arkRegister();
     zuSceneInfo::arkRegister();
     zuBoundingBoxesMaker::arkRegister();
+    zuNonRefCountedTransformList::arkRegister();
+    zuRayList::arkRegister();
+    zuProbe::arkRegister();
+    zuHit::arkRegister();
+    zuIntersectTraversal::arkRegister();
 }

@@ -40,3 +40,6 @@ public:
     void animate(int64_t timeNs) override;
     bool computeBound(zuAABox* box) const override;
 };
+
+// Transforms held without references (their owner keeps them alive).
+ZU_DECLARE_NON_REF_COUNTED_OBJECT_LIST(ZU_SG_API, zuNonRefCountedTransformList, zuTransform)
