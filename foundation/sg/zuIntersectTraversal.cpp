@@ -4,6 +4,8 @@
 #include "foundation/sg/zuSwitch.h"
 #include "foundation/sg/zuTransform.h"
 
+#include <cmath>
+
 ZU_IMPLEMENT_OBJECT_LIST(zuRayList, zuRay)
 ZU_IMPLEMENT_CLASS(zuProbe)
 ZU_IMPLEMENT_CLASS(zuHit)
@@ -73,6 +75,9 @@ bool zuIntersectTraversal::isOn(zuNode* node) const {
 bool zuIntersectTraversal::meets(int r, const zuMatrix44f& world, const zuAABox* box, float& distance) {
     const zuRay* ray = _probe->getRay(r);
     if (!ray || !box || box->isEmpty()) return false;
+    // A ray that is not a number would slip through every comparison and meet everything.
+    const zuVec3f o = ray->getOrigin(), e = ray->getEnd();
+    if (!std::isfinite(o.x + o.y + o.z + e.x + e.y + e.z)) return false;
     if (world.isIdentity()) return ray->intersect(box, &distance);
     // The box is met in its own frame, so that rotated boxes are met exactly; a fraction of the
     // way along the ray is the same fraction in both frames.

@@ -256,6 +256,11 @@ TEST_F(Picking, NoProbeNoRaysOrNoRootMeetNothing) {
     EXPECT_TRUE(_pick->apply(root));
     _pick->setProbe(nullptr);
     EXPECT_TRUE(_pick->apply(root));
+    // A ray that is not a number meets nothing (rather than everything).
+    _probe->appendRay(_ray, zuProbe::kGeometry);
+    _pick->setProbe(_probe);
+    aimAt(NAN, 5);
+    EXPECT_TRUE(_pick->apply(root));
     EXPECT_TRUE(seen().empty());
 }
 
