@@ -180,10 +180,10 @@ void zuGuiSystem::letGo(zuGuiComponent* c, bool moveFocus) {
     // The focus first: the release of a push that follows then acts on a component without it.
     if (zuGuiComponent* f = _model->getFocusedComponent(); f && c->isAncestorOf(f)) {
         zuGuiComponent* next = nullptr;
-        if (moveFocus) {
-            next = nextOutside(c, ZU_DIRECTION_NEXT);
-            if (!next) next = nextOutside(c, ZU_DIRECTION_PREV);
-        }
+        // Onwards first, then back, in the orders the containers know: next, then the screen's.
+        static const ZU_DIRECTION order[] = {ZU_DIRECTION_NEXT, ZU_DIRECTION_RIGHT, ZU_DIRECTION_DOWN,
+                                             ZU_DIRECTION_PREV, ZU_DIRECTION_LEFT,  ZU_DIRECTION_UP};
+        for (int i = 0; moveFocus && !next && i < 6; ++i) next = nextOutside(c, order[i]);
         _model->setFocusedComponent(next);
     }
     if (zuGuiComponent* p = _model->getPushedComponent(); p && c->isAncestorOf(p))
