@@ -5,6 +5,7 @@
 #include "foundation/sg/zuTransform.h"
 
 #include <cmath>
+#include <utility>
 
 ZU_IMPLEMENT_OBJECT_LIST(zuRayList, zuRay)
 ZU_IMPLEMENT_CLASS(zuProbe)
@@ -39,6 +40,7 @@ bool zuIntersectTraversal::apply(zuNode* root) {
     if (!_hit) {
         _hit = zuCreate<zuHit>();
         _box = zuCreate<zuAABox>();
+        _placed = zuCreate<zuAABox>();
         _localRay = zuCreate<zuRay>();
         _path = zuCreate<zuGraphPath>();
         _nearestPath = zuCreate<zuGraphPath>();
@@ -79,6 +81,18 @@ bool zuIntersectTraversal::meets(int r, const zuMatrix44f& world, const zuAABox*
     const zuVec3f o = ray->getOrigin(), e = ray->getEnd();
     if (!std::isfinite(o.x + o.y + o.z + e.x + e.y + e.z)) return false;
     if (world.isIdentity()) return ray->intersect(box, &distance);
+    // Moved and scaled along the axes only (what a GUI does): the box is placed instead of the ray.
+    const float* m = world.data();
+    if (m[1] == 0 && m[2] == 0 && m[3] == 0 && m[4] == 0 && m[6] == 0 && m[7] == 0 && m[8] == 0 &&
+        m[9] == 0 && m[11] == 0 && m[15] == 1) {
+        zuVec3f lo, hi;
+        if (!box->getBox(lo, hi)) return false;
+        zuVec3f a = world.transformPoint(lo), b = world.transformPoint(hi);
+        for (int i = 0; i < 3; ++i)
+            if (a[i] > b[i]) std::swap(a[i], b[i]);
+        _placed->set(a, b);
+        return ray->intersect(_placed, &distance);
+    }
     // The box is met in its own frame, so that rotated boxes are met exactly; a fraction of the
     // way along the ray is the same fraction in both frames.
     zuMatrix44f inverse;

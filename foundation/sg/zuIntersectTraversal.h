@@ -108,6 +108,7 @@ private:
     std::vector<zuMatrix44f> _world;
     zuSmartPointer<zuHit> _hit;
     zuSmartPointer<zuAABox> _box;
+    zuSmartPointer<zuAABox> _placed;
     zuSmartPointer<zuRay> _localRay;
     zuSmartPointer<zuGraphPath> _path;
     zuSmartPointer<zuGraphPath> _nearestPath;

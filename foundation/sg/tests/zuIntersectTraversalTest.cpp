@@ -193,11 +193,18 @@ TEST_F(Picking, RotatedAndScaledBoxesAreMetExactly) {
     zuSmartPointer<zuTransform> turnedAgain = zuCreate<zuTransform>();
     turnedAgain->setMatrix(m);
     turnedAgain->appendChild(rect("moved square", 0, 0, 10, 10));
+    // Mirrored: 0..10 becomes -10..0.
+    zuSmartPointer<zuTransform> mirrored = zuCreate<zuTransform>();
+    zuMatrix44f mirror;
+    mirror.makeScale({-1, 1, 1});
+    mirrored->setMatrix(mirror);
+    mirrored->appendChild(rect("mirrored", 0, 0, 10, 10));
     zuSmartPointer<zuGroup> root = zuCreate<zuGroup>();
     root->appendChild(turn);
     root->appendChild(scaled);
     root->appendChild(flat);
     root->appendChild(moved({100, 0, 0}, turnedAgain));
+    root->appendChild(moved({-50, 0, 0}, mirrored));
 
     struct Case {
         float x, y;
