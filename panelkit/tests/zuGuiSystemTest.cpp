@@ -3,6 +3,9 @@
 #include "foundation/core/zuCore.h"
 #include "foundation/display/zuWindow.h"
 #include "foundation/gfx/zuGfx.h"
+#include "panelkit/layout/zuActivableHolderAspect.h"
+#include "panelkit/layout/zuActivableHolderController.h"
+#include "panelkit/layout/zuActivableHolderModel.h"
 #include "panelkit/layout/zuBoxController.h"
 #include "panelkit/render/zuEventDispatcher.h"
 #include "panelkit/system/zuMousePosObserver.h"
@@ -352,6 +355,37 @@ TEST_F(Gui, AComponentLeavingTheTreeTakesNoFocusPushOrHoverWithIt) {
     EXPECT_EQ(focused(), nullptr);
     EXPECT_TRUE(key(zuKey::KEY_RIGHT));
     EXPECT_EQ(focused(), t.root.get()) << "an empty box is a component like any other";
+}
+
+TEST_F(Gui, APopUpOpensWhenTheFocusMovesIntoItAndClosesWhenTheFocusLeavesIt) {
+    zuSmartPointer<zuGuiComponent> holder = zuCreate<zuGuiComponent>();
+    zuSmartPointer<zuActivableHolderModel> model = zuCreate<zuActivableHolderModel>();
+    holder->setModel(model);
+    holder->setController(zuCreate<zuActivableHolderController>());
+    holder->setAspect(zuCreate<zuActivableHolderAspect>());
+    zuSmartPointer<zuGuiComponent> act = makeLeaf("act", zuVec3f(20, 10, 0));
+    zuSmartPointer<zuGuiComponent> panel = makeLeaf("panel", zuVec3f(30, 30, 0));
+    model->setActiver(act);
+    model->setChild(panel);
+    holder->link();
+    Tree t = show("H=row(other:10x10)");
+    static_cast<zuBoxModel*>(t.root->getModel())->appendChild(holder);
+    log().clear();
+
+    _gui->setFocusedComponent(act);
+    EXPECT_TRUE(key(zuKey::KEY_RIGHT));
+    EXPECT_EQ(focused(), panel.get()) << "moving on from the activer enters the panel";
+    EXPECT_TRUE(model->isActive());
+    // The panel is shown right of the activer (at x 30), where the mouse finds it.
+    mouseAt(45, 20);
+    EXPECT_EQ(underMouse(), panel.get());
+    EXPECT_TRUE(key(zuKey::KEY_LEFT));
+    EXPECT_EQ(focused(), act.get()) << "back to the activer, still inside the holder";
+    EXPECT_TRUE(model->isActive());
+    _gui->setFocusedComponent(t["other"]);
+    EXPECT_FALSE(model->isActive()) << "the focus left everything in the holder";
+    mouseAt(45, 20);
+    EXPECT_EQ(underMouse(), nullptr) << "a closed panel is not in the scene";
 }
 
 TEST_F(Gui, ReplacingTheRootLetsGoOfTheOldTree) {

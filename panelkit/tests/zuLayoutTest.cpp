@@ -70,7 +70,8 @@ TEST_F(Layout, BoxesPackTheirChildrenAtTheirMinimumSizesAndStretchThemAcross) {
         {"H=row(a:0x10 b:5x5 c:0x0)", {{"a", {0, 0, 0, 10}}, {"b", {0, 0, 5, 10}}, {"c", {5, 0, 0, 10}}}},
         // A maximum below the minimum: the child is no larger than its maximum, and keeps the
         // room of its minimum.
-        {"H=row(a:30x30 max 10x10 b:5x40)", {{"row", {0, 0, 35, 40}}, {"a", {0, 0, 10, 10}}, {"b", {30, 0, 5, 40}}}},
+        {"H=row(a:30x30 max 10x10 b:5x40)",
+         {{"row", {0, 0, 35, 40}}, {"a", {0, 0, 10, 10}}, {"b", {30, 0, 5, 40}}}},
     };
     for (const Case& k : cases) {
         Tree tree = buildTree(k.tree);
