@@ -1,9 +1,14 @@
 #include "panelkit/panelkitLibrary.h"
 
+#include "foundation/sg/zuSg.h"
+#include "panelkit/framework/zuGuiComponent.h"
+#include "panelkit/framework/zuGuiEnumerations.h"
+
 #include "panelkit/render/zuClearRenderer.h"
 #include "panelkit/render/zuEventDispatcher.h"
 #include "panelkit/render/zuEventReceiver.h"
 #include "panelkit/render/zuRenderer.h"
+#include "panelkit/system/zuGuiSystem.h"
 
 namespace Tovi {
 namespace {
@@ -15,6 +20,7 @@ bool panelkit_isInitialized() { return initialized; }
 
 void panelkit_arkRegister() {
     _panelkit_Init();
+    zuSg_arkRegister();
     Gui::zuRenderer::arkRegister();
     Gui::zuClearRenderer::arkRegister();
     Gui::zuEventReceiver::arkRegister();
@@ -23,6 +29,23 @@ void panelkit_arkRegister() {
     Gui::zuRendererOrderedList::arkRegister();
     Gui::zuEventReceiverList::arkRegister();
     Gui::zuEventReceiverOrderedList::arkRegister();
+
+    Gui::getZU_DIRECTIONMetaEnum();
+    Gui::getZU_HORIZONTAL_ALIGNMENTMetaEnum();
+    Gui::getZU_VERTICAL_ALIGNMENTMetaEnum();
+    Gui::zuModel::arkRegister();
+    Gui::zuView::arkRegister();
+    Gui::zuGuiComponentModel::arkRegister();
+    Gui::zuGuiComponentController::arkRegister();
+    Gui::zuGuiComponentAspect::arkRegister();
+    Gui::zuGuiComponentNode::arkRegister();
+    Gui::zuGuiComponent::arkRegister();
+    Gui::zuViewList::arkRegister();
+    Gui::zuNonRefCountedViewList::arkRegister();
+    Gui::zuModelList::arkRegister();
+    Gui::zuNonRefCountedModelList::arkRegister();
+    Gui::zuGuiComponentList::arkRegister();
+    Gui::zuGuiSystem::arkRegister();
 }
 } // namespace Tovi
 

@@ -1,0 +1,34 @@
+#include "panelkit/framework/zuGuiComponentAspect.h"
+#include "panelkit/framework/zuGuiComponentModel.h"
+#include "panelkit/framework/zuGuiComponentNode.h"
+
+namespace Tovi {
+namespace Gui {
+
+ZU_IMPLEMENT_CLASS(zuGuiComponentAspect)
+
+bool zuGuiComponentAspect::isCompatible(zuModel* model) {
+    return model && model->isOfType(zuGuiComponentModel::getClassMeta());
+}
+
+void zuGuiComponentAspect::notify(const zuNotifyEvent& event) {
+    switch (event.type) {
+    case zuNotifyEvent::ATTACHED:
+        initialize();
+        break;
+    case zuNotifyEvent::DETACHED:
+        uninitialize();
+        break;
+    default:
+        if (_model) modelChanged(event);
+        break;
+    }
+}
+
+void zuGuiComponentAspect::userCopyShallow(const zuObject* from) {
+    Super::userCopyShallow(from);
+    _node = nullptr;
+}
+
+} // namespace Gui
+} // namespace Tovi

@@ -1,0 +1,45 @@
+#pragma once
+#include "foundation/math/zuVec.h"
+#include "panelkit/framework/zuModel.h"
+
+#include <cfloat>
+
+namespace Tovi {
+namespace Gui {
+
+class zuGuiComponentNode;
+
+// The view of a component's model that owns its appearance: the scene-graph nodes under the
+// component's node, and the sizes the component accepts. initialize runs when the aspect is
+// attached (its node is already set when the component links it), uninitialize when it is about to
+// be detached (the node is still set), modelChanged for every other notification while attached.
+//
+// _node: back reference to the component's node, set while linked. _minSize / _maxSize: the
+// smallest and largest size the aspect accepts.
+#define ZU_FIELDS_zuGuiComponentAspect(F)                                                                    \
+    F(zuGuiComponentNode*, _node, nullptr, .noWrite())                                                       \
+    F(zuVec3f, _minSize, (zuVec3f(0, 0, 0)), )                                                               \
+    F(zuVec3f, _maxSize, (zuVec3f(FLT_MAX, FLT_MAX, 1.0f)), )
+
+class ZU_PANELKIT_API zuGuiComponentAspect : public zuView {
+    ZU_DECLARE_CLASS(zuGuiComponentAspect, zuView)
+public:
+    // True for any zuGuiComponentModel.
+    bool isCompatible(zuModel* model) override;
+    // ATTACHED: initialize; DETACHED: uninitialize; anything else: modelChanged, while attached.
+    void notify(const zuNotifyEvent& event) override;
+    virtual void initialize() = 0;
+    virtual void uninitialize() = 0;
+    virtual void modelChanged(const zuNotifyEvent& event) = 0;
+
+    zuGuiComponentNode* getNode() const { return _node; }
+    void setNode(zuGuiComponentNode* node) { _node = node; }
+    const zuVec3f& getMinSize() const { return _minSize; }
+    const zuVec3f& getMaxSize() const { return _maxSize; }
+
+    // A copy is placed nowhere.
+    void userCopyShallow(const zuObject* from) override;
+};
+
+} // namespace Gui
+} // namespace Tovi
