@@ -161,11 +161,11 @@ public:
     // ---- the scene graph only ------------------------------------------------------------------
 
     static const zuMetaField* childrenField(const zuObject* o) {
-        static zuStringRef key("_children");
+        static zuStringRef key("_childList");
         return o ? o->getMeta()->getMetaField(key) : nullptr;
     }
 
-    // The children of a node: the entries of its "_children" list (a list field, or a reference to
+    // The children of a node: the entries of its "_childList" list (a list field, or a reference to
     // a list object).
     static std::vector<const zuObject*> children(const zuObject* node) {
         std::vector<const zuObject*> out;

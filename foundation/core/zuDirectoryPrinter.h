@@ -8,7 +8,7 @@
 // nested under the field that holds them. Every object gets a number (#n) where it first appears;
 // a shared object is printed in full once and then only named ("see above"), and objects that
 // belong to a dependency scene file are named, not printed. With graphOnly, only the scene graph
-// is printed: nodes (objects of a class with a "_children" field) and their children.
+// is printed: nodes (objects of a class with a "_childList" field) and their children.
 class ZU_CORE_API zuDirectoryPrinter {
 public:
     struct Options {

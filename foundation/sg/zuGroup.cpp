@@ -27,13 +27,13 @@ void zuChildList::userCopyShallow(const zuObject* from) {
 }
 
 zuChildList* zuGroup::children() {
-    if (!_children) {
-        _children = zuCreate<zuChildList>(getMemoryPool());
-        _children->_owner = this;
-    } else if (_children->_owner != this) {
+    if (!_childList) {
+        _childList = zuCreate<zuChildList>(getMemoryPool());
+        _childList->_owner = this;
+    } else if (_childList->_owner != this) {
         relinkChildren();
     }
-    return _children;
+    return _childList;
 }
 
 bool zuGroup::wouldCycle(const zuNode* node) const {
@@ -77,10 +77,10 @@ bool zuGroup::insertChild(zuNode* node, int index) {
 
 bool zuGroup::removeChild(int index) {
     if (index < 0 || index >= getChildCount()) return false;
-    zuNode* node = _children->get(static_cast<uint32_t>(index));
+    zuNode* node = _childList->get(static_cast<uint32_t>(index));
     // Unlink while the list still holds the node.
     if (node) node->removeParent(this);
-    _children->remove(static_cast<uint32_t>(index));
+    _childList->remove(static_cast<uint32_t>(index));
     onChildRemoved(index);
     return true;
 }
@@ -117,38 +117,38 @@ bool zuGroup::computeBound(zuAABox* box) const {
 
 void zuGroup::userCopyShallow(const zuObject* from) {
     Super::userCopyShallow(from);
-    if (!_children) return;
-    _children->_owner = this;
-    for (zuNode* child : *_children)
+    if (!_childList) return;
+    _childList->_owner = this;
+    for (zuNode* child : *_childList)
         if (child) child->addParent(this);
 }
 
 void zuGroup::userRelease() {
-    if (_children && _children->_owner == this) _children->unlinkChildren();
+    if (_childList && _childList->_owner == this) _childList->unlinkChildren();
     Super::userRelease();
 }
 
 void zuGroup::relinkChildren() {
-    if (!_children) return;
-    if (!static_cast<zuObject*>(_children.get())->isOfType(zuChildList::getClassMeta())) {
+    if (!_childList) return;
+    if (!static_cast<zuObject*>(_childList.get())->isOfType(zuChildList::getClassMeta())) {
         zuReportError("The children of \"%s\" are not a child list; they are dropped.", getNameRef().text());
-        _children = nullptr;
+        _childList = nullptr;
         return;
     }
-    if (_children->_owner && _children->_owner != this) {
+    if (_childList->_owner && _childList->_owner != this) {
         // Two groups read with one child list: each gets its own, so that neither can leave a
         // parent behind in the other's children.
         zuSmartPointer<zuChildList> own = zuCreate<zuChildList>(getMemoryPool());
-        own->copyFrom(_children);
-        _children = own;
+        own->copyFrom(_childList);
+        _childList = own;
     }
-    _children->_owner = this;
-    for (int i = static_cast<int>(_children->getCount()) - 1; i >= 0; --i) {
-        zuObject* o = _children->zuObjectList::get(static_cast<uint32_t>(i));
-        if (!o || !o->isOfType(zuNode::getClassMeta())) _children->remove(static_cast<uint32_t>(i));
+    _childList->_owner = this;
+    for (int i = static_cast<int>(_childList->getCount()) - 1; i >= 0; --i) {
+        zuObject* o = _childList->zuObjectList::get(static_cast<uint32_t>(i));
+        if (!o || !o->isOfType(zuNode::getClassMeta())) _childList->remove(static_cast<uint32_t>(i));
     }
-    for (zuNode* child : *_children) child->removeParent(this, true);
-    for (zuNode* child : *_children) child->addParent(this);
+    for (zuNode* child : *_childList) child->removeParent(this, true);
+    for (zuNode* child : *_childList) child->addParent(this);
 }
 
 void zuGroup::userResetFields() {

@@ -22,20 +22,20 @@ private:
     void unlinkChildren();
 };
 
-#define ZU_FIELDS_zuGroup(F) F(zuSmartPointer<zuChildList>, _children, nullptr, .owned())
+#define ZU_FIELDS_zuGroup(F) F(zuSmartPointer<zuChildList>, _childList, nullptr, .owned())
 
 class ZU_SG_API zuGroup : public zuNode {
     ZU_DECLARE_CLASS(zuGroup, zuNode)
 public:
-    int getChildCount() const { return _children ? static_cast<int>(_children->getCount()) : 0; }
+    int getChildCount() const { return _childList ? static_cast<int>(_childList->getCount()) : 0; }
     // Null when i is out of range.
     zuNode* getChild(int i) const {
-        return _children && i >= 0 ? _children->get(static_cast<uint32_t>(i)) : nullptr;
+        return _childList && i >= 0 ? _childList->get(static_cast<uint32_t>(i)) : nullptr;
     }
     // The first index of the node among the children, or -1.
-    int findChild(const zuNode* node) const { return _children ? _children->find(node) : -1; }
+    int findChild(const zuNode* node) const { return _childList ? _childList->find(node) : -1; }
     // Read-only: children change through the group, which keeps their parents right.
-    const zuNodeList* getChildList() const { return _children; }
+    const zuNodeList* getChildList() const { return _childList; }
 
     // Appends (or inserts before index, clamped to 0..count) and answers true; a null node, or one
     // that would close a cycle (the group itself or one of its ancestors), is refused with an error.

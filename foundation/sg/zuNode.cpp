@@ -20,16 +20,16 @@ void zuNode::updateBound() {
 bool zuNode::computeBound(zuAABox*) const { return false; }
 
 void zuNode::addParent(zuNode* parent) {
-    if (!_parents) _parents = zuCreate<zuNonRefCountedNodeList>(getMemoryPool());
-    _parents->append(parent);
+    if (!_parentList) _parentList = zuCreate<zuNonRefCountedNodeList>(getMemoryPool());
+    _parentList->append(parent);
 }
 
 void zuNode::removeParent(zuNode* parent, bool all) {
-    if (!_parents) return;
+    if (!_parentList) return;
     // From the back: a group that drops its last entry of this node drops the newest link.
-    for (int i = static_cast<int>(_parents->getCount()) - 1; i >= 0; --i) {
-        if (_parents->get(static_cast<uint32_t>(i)) != parent) continue;
-        _parents->remove(static_cast<uint32_t>(i));
+    for (int i = static_cast<int>(_parentList->getCount()) - 1; i >= 0; --i) {
+        if (_parentList->get(static_cast<uint32_t>(i)) != parent) continue;
+        _parentList->remove(static_cast<uint32_t>(i));
         if (!all) return;
     }
 }
@@ -47,6 +47,6 @@ void zuCopyOwnedLists(zuObject* o, bool createdWithOwnerOnly) {
 
 void zuNode::userCopyShallow(const zuObject* from) {
     Super::userCopyShallow(from);
-    _parents = nullptr;
+    _parentList = nullptr;
     zuCopyOwnedLists(this, true);
 }

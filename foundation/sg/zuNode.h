@@ -29,7 +29,7 @@ ZU_SG_API void zuCopyOwnedLists(zuObject* o, bool createdWithOwnerOnly);
     F(unsigned int, _flags, 0u, )                                                                            \
     F(bool, _autoBound, false, )                                                                             \
     F(zuSmartPointer<zuVolume>, _bound, nullptr, )                                                           \
-    F(zuSmartPointer<zuNonRefCountedNodeList>, _parents, nullptr, .noWrite())
+    F(zuSmartPointer<zuNonRefCountedNodeList>, _parentList, nullptr, .noWrite())
 
 class ZU_SG_API zuNode : public zuNamedObject {
     ZU_DECLARE_CLASS(zuNode, zuNamedObject)
@@ -64,9 +64,9 @@ public:
     // Moves time-driven state (transform sources, time switches) to `timeNs` nanoseconds.
     virtual void animate(int64_t /*timeNs*/) {}
 
-    int getParentCount() const { return _parents ? static_cast<int>(_parents->getCount()) : 0; }
+    int getParentCount() const { return _parentList ? static_cast<int>(_parentList->getCount()) : 0; }
     zuNode* getParent(int i) const {
-        return _parents && i >= 0 ? _parents->get(static_cast<uint32_t>(i)) : nullptr;
+        return _parentList && i >= 0 ? _parentList->get(static_cast<uint32_t>(i)) : nullptr;
     }
 
     // A copy has no parents, and its own copies of the lists created with it (children, attributes,

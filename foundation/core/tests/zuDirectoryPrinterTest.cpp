@@ -70,17 +70,17 @@ TEST_F(DirectoryPrinter, PrintsObjectsWithTheirFieldsAndSharedObjectsOnce) {
 root 0: zuTestNode #1
   _name = "top"
   _value = 1
-  _children = zuObjectList #2
+  _childList = zuObjectList #2
     _data = [2]
       [0] zuTestNode #3
         _name = "a"
         _value = 2
-        _children = zuObjectList #4
+        _childList = zuObjectList #4
           _data = [1]
             [0] zuTestNode #5
               _name = "shared"
               _value = 4
-              _children = zuObjectList #6
+              _childList = zuObjectList #6
                 _data = [0]
               _next = none
               _parent = zuTestNode #7 (back reference)
@@ -89,7 +89,7 @@ root 0: zuTestNode #1
       [1] zuTestNode #7
         _name = "b"
         _value = 3
-        _children = zuObjectList #8
+        _childList = zuObjectList #8
           _data = [1]
             [0] zuTestNode #5 (shared, see above)
         _next = zuTestNode #9 (in objects.zub)

@@ -627,7 +627,7 @@ protected:
         if (!_in->read(path("changed.zub").c_str())) return nullptr;
         return _in->getObjectCount() ? zuCast<zuTestNode>(_in->getObject(0)) : nullptr;
     }
-    // The byte offset of field `index` (in written order: _name, _value, _children, _next,
+    // The byte offset of field `index` (in written order: _name, _value, _childList, _next,
     // _parent) of the nth test node in file order.
     size_t nodeField(const FileMap& m, int nth, int index) const {
         return m.record[static_cast<size_t>(m.object("zuTestNode", nth))] + 4 * static_cast<size_t>(index);

@@ -142,12 +142,12 @@ TEST_F(Graph, ReadChildrenLearnTheirParents) {
     list->append(leaf);
     list->append(leaf);
     list->append(nullptr);
-    EXPECT_FALSE(zuNode::k_parents->isWritten());
+    EXPECT_FALSE(zuNode::k_parentList->isWritten());
 
     zuSmartPointer<zuGroup> a = make<zuGroup>("a"), b = make<zuGroup>("b");
     zuChildList* raw = list;
-    zuGroup::k_children->setFromMemory(a, &raw);
-    zuGroup::k_children->setFromMemory(b, &raw);
+    zuGroup::k_childList->setFromMemory(a, &raw);
+    zuGroup::k_childList->setFromMemory(b, &raw);
     a->postRead();
     a->postRead(); // running it again changes nothing
     b->postRead();

@@ -99,14 +99,14 @@ TEST_F(Walks, ACycleFromADamagedFileIsNotEnteredTwice) {
     zuSmartPointer<zuChildList> list = zuCreate<zuChildList>();
     list->append(root);
     zuChildList* raw = list;
-    zuGroup::k_children->setFromMemory(shared, &raw); // root { a { x, shared { root } }, b { shared } }
+    zuGroup::k_childList->setFromMemory(shared, &raw); // root { a { x, shared { root } }, b { shared } }
     Recorder r;
     EXPECT_TRUE(r.apply(root));
     EXPECT_EQ(r.log, (std::vector<std::string>{"+root@0", "+a@1", "+x@2", "-x", "+shared@2", "-shared", "-a",
                                                "+b@1", "+shared@2", "-shared", "-b", "-root"}));
     // Break the cycle again so that the graph can be released.
     zuChildList* none = nullptr;
-    zuGroup::k_children->setFromMemory(shared, &none);
+    zuGroup::k_childList->setFromMemory(shared, &none);
 }
 
 TEST_F(Walks, ATenThousandLevelGraphIsWalkedBoundedAndReleased) {

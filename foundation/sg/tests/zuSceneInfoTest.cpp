@@ -205,7 +205,7 @@ TEST_F(Scene, DepthOfFieldValuesAreFieldsInOrder) {
     }
     zuMetaObject* sm = zuDOFShader::getClassMeta();
     int s0 = sm->getMetaFieldIndex(zuDOFShader::getk_farBlurDepth());
-    ASSERT_EQ(sm->getIndexedMetaField(s0 - 1), zuGroup::getk_children());
+    ASSERT_EQ(sm->getIndexedMetaField(s0 - 1), zuGroup::getk_childList());
     zuSmartPointer<zuDOFShader> shader = make<zuDOFShader>("cam", "Shader");
     for (int i = 0; i < zuDOFShader::kParameterCount; ++i) {
         zuMetaField* f = sm->getIndexedMetaField(s0 + i);
