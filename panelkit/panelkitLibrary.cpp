@@ -9,6 +9,8 @@
 #include "panelkit/render/zuEventReceiver.h"
 #include "panelkit/render/zuRenderer.h"
 #include "panelkit/system/zuGuiSystem.h"
+#include "panelkit/text/zuCharMetrics.h"
+#include "panelkit/text/zuFont.h"
 
 namespace Tovi {
 namespace {
@@ -46,6 +48,9 @@ void panelkit_arkRegister() {
     Gui::zuNonRefCountedModelList::arkRegister();
     Gui::zuGuiComponentList::arkRegister();
     Gui::zuGuiSystem::arkRegister();
+    zuArkRegister(Gui::zuCharMetricsMetaField::getClassMeta());
+    Gui::zuCharMetricsList::arkRegister();
+    Gui::zuFont::arkRegister();
 }
 } // namespace Tovi
 
