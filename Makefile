@@ -14,8 +14,8 @@ build-release: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
-# The scene-file reader is fuzzed for a bounded time first, so that the test summary ends the run.
-FUZZ_SECONDS ?= 60
+# The scene-file reader and the image decoders are fuzzed for a bounded time first, so that the test summary ends the run.
+FUZZ_SECONDS ?= 90
 
 test: build-debug
 	@scripts/run-fuzz $(FUZZ_SECONDS) > build/fuzz.log 2>&1 || (tail -n 40 build/fuzz.log; exit 1)

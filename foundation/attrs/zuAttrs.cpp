@@ -2,13 +2,15 @@
 
 #include "foundation/attrs/zuBlendFunctionAttr.h"
 #include "foundation/attrs/zuFogAttr.h"
+#include "foundation/attrs/zuGeometryAttr2.h"
 #include "foundation/attrs/zuLightAttr.h"
 #include "foundation/attrs/zuLightStateAttr.h"
 #include "foundation/attrs/zuRenderStateAttr.h"
-#include "foundation/math/zuMath.h"
+#include "foundation/attrs/zuTextureStateAttr.h"
+#include "foundation/gfx/zuGfx.h"
 
 void zuAttrs_arkRegister() {
-    zuMath_arkRegister();
+    zuGfx_arkRegister();
     zuMetaEnumFor(static_cast<ZU_GFX_FOG_MODE*>(nullptr));
     zuAttribute::arkRegister();
     zuAttributeList::arkRegister();
@@ -25,4 +27,17 @@ void zuAttrs_arkRegister() {
     zuMetaEnumFor(static_cast<ZU_GFX_BLENDING_EQUATION*>(nullptr));
     zuBlendStateAttr::arkRegister();
     zuBlendFunctionAttr::arkRegister();
+    zuGeometryAttr2::arkRegister();
+    zuMetaEnumFor(static_cast<ZU_GFX_TEXTURE_FILTER*>(nullptr));
+    zuMetaEnumFor(static_cast<ZU_GFX_TEXTURE_WRAP*>(nullptr));
+    zuMetaEnumFor(static_cast<ZU_GFX_TEXTURE_COORD_SOURCE*>(nullptr));
+    zuTextureAttr::arkRegister();
+    zuTextureAttrList::arkRegister();
+    zuTextureBindAttr::arkRegister();
+    zuTextureInfo::arkRegister();
+    zuTextureStateAttr::arkRegister();
+    zuTextureMatrixStateAttr::arkRegister();
+    zuMipMapAttr::arkRegister();
+    zuTextureCoordSourceAttr::arkRegister();
+    zuTextureWrapAttr::arkRegister();
 }

@@ -11,6 +11,10 @@ public:
     enum : int { kBack = 0, kFront = 1 };
     int getFace() const { return _face; }
     void setFace(int face) { _face = face; }
+
+    // Slot "cullFace"; default: no culling, back faces named.
+    int getDrawSlot() const override;
+    void apply(zuDrawState& state) const override;
 };
 
 // Lighting on or off.
@@ -18,6 +22,10 @@ public:
 
 class ZU_ATTRS_API zuLightingStateAttr : public zuStateAttr {
     ZU_DECLARE_CLASS(zuLightingStateAttr, zuStateAttr)
+public:
+    // Slot "lighting"; default: lighting off.
+    int getDrawSlot() const override;
+    void apply(zuDrawState& state) const override;
 };
 
 // Which material colours follow the vertex colour: 0 none, 3 ambient and diffuse, 5 emission.
@@ -29,4 +37,9 @@ public:
     enum : int { kNone = 0, kAmbientAndDiffuse = 3, kEmission = 5 };
     int getMode() const { return _mode; }
     void setMode(int mode) { _mode = mode; }
+
+    // Slot "materialMode"; default: no material colour follows the vertex colour. An unknown mode
+    // is drawn as none.
+    int getDrawSlot() const override;
+    void apply(zuDrawState& state) const override;
 };

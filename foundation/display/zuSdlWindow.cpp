@@ -15,6 +15,7 @@ void zuSdlGlSurface::setUp(SDL_Window* window, void* context, bool doubleBuffere
     _window = window;
     _context = context;
     _doubleBuffered = doubleBuffered;
+    if (context) openGpuContext();
 }
 
 bool zuSdlGlSurface::makeCurrent() { return _context && SDL_GL_MakeCurrent(_window, _context) == 0; }
@@ -48,6 +49,7 @@ void zuSdlGlSurface::destroyContext() {
     forgetCurrent();
     if (SDL_GL_GetCurrentContext() == _context) SDL_GL_MakeCurrent(_window, nullptr);
     SDL_GL_DeleteContext(_context);
+    closeGpuContext();
     _context = nullptr;
     _window = nullptr;
 }

@@ -127,6 +127,7 @@ zuSmartPointer<zuEglSurface> zuEglSurface::create(int width, int height,
     zuSmartPointer<zuEglSurface> s = zuCreate<zuEglSurface>();
     s->_config = config;
     s->_context = context;
+    s->openGpuContext();
     if (!s->resize(width, height)) {
         zuReportError("Cannot create an offscreen surface of %dx%d pixels (EGL error 0x%x)", width, height,
                       eglGetError());
@@ -174,6 +175,7 @@ void zuEglSurface::destroy() {
         if (_context) eglDestroyContext(display, _context);
     }
     _surface = _context = nullptr;
+    closeGpuContext();
 }
 
 void zuEglSurface::userRelease() {

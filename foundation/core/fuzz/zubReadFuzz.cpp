@@ -1,10 +1,12 @@
 // libFuzzer target for the scene-file reader: any bytes must give either a directory of objects
 // that can be walked or an error, never a crash, a leak or an unbounded allocation. Seeds are
-// small files the tests write (foundation/core/fuzz/corpus); scripts/run-fuzz runs it.
+// small files the tests write (foundation/core/fuzz/corpus; the geometry ones come from
+// foundation/sg/tests/zuGeometryFileTest.cpp with ZU_FUZZ_SEED_DIR set); scripts/run-fuzz runs it.
 #include "foundation/core/tests/fixtures/zuZUBTestClasses.h"
 #include "foundation/core/zuDirectoryPrinter.h"
 #include "foundation/core/zuReport.h"
 #include "foundation/core/zuZUBFile.h"
+#include "foundation/sg/zuSg.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +14,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool ready = [] {
         zuRegisterZUBTestClasses();
+        zuSg_arkRegister();
         zuSetReportSink([](zuReportLevel, const std::string&) {});
         zuSetReportEcho(false);
         return true;
