@@ -9,8 +9,11 @@
 #include "panelkit/render/zuEventReceiver.h"
 #include "panelkit/render/zuRenderer.h"
 #include "panelkit/system/zuGuiSystem.h"
+#include "panelkit/text/zuBitmapFont.h"
 #include "panelkit/text/zuCharMetrics.h"
 #include "panelkit/text/zuFont.h"
+#include "panelkit/text/zuGeometryElement.h"
+#include "panelkit/text/zuTextElement.h"
 
 namespace Tovi {
 namespace {
@@ -51,6 +54,10 @@ void panelkit_arkRegister() {
     zuArkRegister(Gui::zuCharMetricsMetaField::getClassMeta());
     Gui::zuCharMetricsList::arkRegister();
     Gui::zuFont::arkRegister();
+    Gui::zuBitmapFont::arkRegister();
+    Gui::zuGeometryElement::arkRegister();
+    Gui::zuCharCodeList::arkRegister();
+    Gui::zuTextElement::arkRegister();
 }
 } // namespace Tovi
 
