@@ -170,13 +170,18 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     zuBenchRatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto& t = reporter.times;
-    const double peer = t.count("BM_PlainLoop") ? t["BM_PlainLoop"] : 0;
+    // Medians of the repetitions, in milliseconds per round of every string.
+    auto median = [&](const char* name) {
+        auto it = reporter.times.find(std::string(name) + "/repeats:5");
+        return it == reporter.times.end() ? 0.0 : it->second;
+    };
+    const double peer = median("BM_PlainLoop");
     const double chars = double(kStrings) * kLength;
     for (const char* name : {"BM_FontRasterize", "BM_TextElementSetText", "BM_PlainLoop"}) {
-        if (!t.count(name)) continue;
-        std::printf("%s: %.2f ns per character", name, t[name] * 1e6 / chars);
-        if (peer > 0) std::printf(", ours/peer %.2f", t[name] / peer);
+        const double ms = median(name);
+        if (ms <= 0) continue;
+        std::printf("%s: %.2f ns per character", name, ms * 1e6 / chars);
+        if (peer > 0) std::printf(", ours/peer %.2f (goal: at most 1.5)", ms / peer);
         std::printf("\n");
     }
     if (changeAllocations >= 0) std::printf("allocations while texts changed: %ld\n", changeAllocations);

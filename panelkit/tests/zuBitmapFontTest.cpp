@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <random>
 #include <string>
 #include <vector>
@@ -227,9 +228,15 @@ TEST_F(BitmapFonts, FilesWithoutAFontAreReported) {
     EXPECT_EQ(zuBitmapFont::load(path.c_str()), nullptr);
     EXPECT_EQ(reports.reports(),
               std::vector<std::string>{"error: The file \"" + path + "\" holds no bitmap font."});
-    reports.clear();
-    EXPECT_EQ(zuBitmapFont::load("/no/such/font.zub"), nullptr);
-    EXPECT_EQ(reports.reports().size(), 1u);
+    // Not a scene file at all (a typeface, say), and no file: the reader's own report, no font.
+    const std::string garbage = testing::TempDir() + "garbage-font.zub";
+    std::ofstream(garbage) << "\0\1\0\0OTTO this is a typeface, not a scene";
+    for (const std::string& bad : {garbage, std::string("/no/such/font.zub")}) {
+        reports.clear();
+        EXPECT_EQ(zuBitmapFont::load(bad.c_str()), nullptr);
+        ASSERT_EQ(reports.reports().size(), 1u);
+        EXPECT_NE(reports.reports()[0].find(bad), std::string::npos) << reports.reports()[0];
+    }
 }
 
 TEST_F(BitmapFonts, ACopyHasMetricsOfItsOwn) {

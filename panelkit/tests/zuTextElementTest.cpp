@@ -55,6 +55,14 @@ TEST_F(TextElements, WithoutAFontOnlyTheTextIsStored) {
     EXPECT_EQ(text->getGeometry()->getAttrCount(), 0);
     EXPECT_EQ(text->getDefaultSize(), zuVec3f(0, 0, 0));
     text->updateColor(); // nothing to colour
+    // Null is the empty text, in both forms.
+    text->setText(static_cast<const char*>(nullptr));
+    EXPECT_STREQ(text->getText(), "");
+    text->setFont(font);
+    text->setText(static_cast<const unsigned short*>(nullptr));
+    EXPECT_STREQ(text->getText(), "");
+    EXPECT_EQ(text->getGeometryAttr()->getPrimitiveCount(), 0);
+    EXPECT_EQ(text->getDefaultSize(), zuVec3f(0, 16, zuGeometryElement::MIN_Z));
 }
 
 TEST_F(TextElements, ALaidOutTextHasTheNaturalSizeOfOneLine) {

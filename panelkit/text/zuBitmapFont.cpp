@@ -79,55 +79,80 @@ const zuCharMetrics* zuBitmapFont::findCharMetrics(unsigned short code) const {
     return i >= 0 ? &list->get(static_cast<uint32_t>(i)) : nullptr;
 }
 
+namespace {
+// Writes one glyph's six vertices: top-left, bottom-right, top-right, then top-left, bottom-left,
+// bottom-right. Vertex i of the positions sits at p + i * ps, of the texture coordinates at t + i * ts.
+inline void writeQuad(unsigned char* __restrict p, size_t ps, unsigned char* __restrict t, size_t ts,
+                      float left, float top, const zuCharMetrics& m) {
+    const float right = left + m.size.x, bottom = top + m.size.y;
+    const float u0 = m.texCoordMin.x, v0 = m.texCoordMin.y, u1 = m.texCoordMax.x, v1 = m.texCoordMax.y;
+    auto put = [&](int i, float x, float y, float u, float v) {
+        float* q = reinterpret_cast<float*>(p + size_t(i) * ps);
+        q[0] = x, q[1] = y, q[2] = 0;
+        float* c = reinterpret_cast<float*>(t + size_t(i) * ts);
+        c[0] = u, c[1] = v;
+    };
+    put(0, left, top, u0, v0);
+    put(1, right, bottom, u1, v1);
+    put(2, right, top, u1, v0);
+    put(3, left, top, u0, v0);
+    put(4, left, bottom, u0, v1);
+    put(5, right, bottom, u1, v1);
+}
+} // namespace
+
 template <class Char>
 int zuBitmapFont::layoutText(const Char* text, unsigned char* positions, size_t positionStride,
                              unsigned char* texCoords, size_t texCoordStride, uint32_t capacity,
-                             bool* complete) const {
+                             bool* complete, float* advance) const {
     if (complete) *complete = true;
+    if (advance) *advance = 0;
     if (!text) return 0;
+    // Held in locals: the stores below could alias any member as far as the compiler knows.
+    const zuCharMetrics* const records = _charMetricsList->data();
+    const uint32_t count = _charMetricsList->getCount();
+    const int16_t* const latin1 = _latin1;
     float penX = 0;
     const float penY = _baseLine;
     uint32_t v = 0;
     int glyphs = 0;
     for (; *text; ++text) {
-        const zuCharMetrics* m = findCharMetrics(codeOf(*text));
+        const unsigned short code = codeOf(*text);
+        const zuCharMetrics* m;
+        if (code < 256) {
+            const int i = latin1[code];
+            m = i >= 0 && uint32_t(i) < count ? records + i : nullptr;
+        } else {
+            m = findCharMetrics(code);
+        }
         if (!m) continue;
         if (capacity - v < 6) {
             if (complete) *complete = false;
-            break;
+            // The rest still counts for the width.
+            if (advance) *advance = penX + getStringWidth(text);
+            return glyphs;
         }
-        const float left = penX + m->offset.x, top = penY + m->offset.y;
-        const float right = left + m->size.x, bottom = top + m->size.y;
-        const float u0 = m->texCoordMin.x, v0 = m->texCoordMin.y, u1 = m->texCoordMax.x,
-                    v1 = m->texCoordMax.y;
-        const float quad[6][4] = {{left, top, u0, v0}, {right, bottom, u1, v1}, {right, top, u1, v0},
-                                  {left, top, u0, v0}, {left, bottom, u0, v1},  {right, bottom, u1, v1}};
-        for (const float* q : quad) {
-            float* p = reinterpret_cast<float*>(positions + size_t(v) * positionStride);
-            p[0] = q[0];
-            p[1] = q[1];
-            p[2] = 0;
-            float* t = reinterpret_cast<float*>(texCoords + size_t(v) * texCoordStride);
-            t[0] = q[2];
-            t[1] = q[3];
-            ++v;
-        }
+        writeQuad(positions + size_t(v) * positionStride, positionStride,
+                  texCoords + size_t(v) * texCoordStride, texCoordStride, penX + m->offset.x,
+                  penY + m->offset.y, *m);
+        v += 6;
         penX += m->step;
         ++glyphs;
     }
+    if (advance) *advance = penX;
     return glyphs;
 }
 
 int zuBitmapFont::layout(const char* text, void* positions, size_t positionStride, void* texCoords,
                          size_t texCoordStride, uint32_t capacity, bool* complete) const {
     return layoutText(text, static_cast<unsigned char*>(positions), positionStride,
-                      static_cast<unsigned char*>(texCoords), texCoordStride, capacity, complete);
+                      static_cast<unsigned char*>(texCoords), texCoordStride, capacity, complete, nullptr);
 }
 
 int zuBitmapFont::layout(const unsigned short* text, void* positions, size_t positionStride, void* texCoords,
                          size_t texCoordStride, uint32_t capacity, bool* complete) const {
     return layoutText(text, static_cast<unsigned char*>(positions), positionStride,
-                      static_cast<unsigned char*>(texCoords), texCoordStride, capacity, complete);
+                      static_cast<unsigned char*>(texCoords), texCoordStride, capacity, complete, nullptr);
 }
 
 namespace {
@@ -138,7 +163,9 @@ void reportCut(int written, uint32_t capacity) {
 }
 } // namespace
 
-template <class Char> int zuBitmapFont::rasterizeInto(zuVertexStream* stream, const Char* text) {
+template <class Char>
+int zuBitmapFont::rasterizeInto(zuVertexStream* stream, const Char* text, float* advance) {
+    if (advance) *advance = 0;
     if (!stream) return 0;
     zuVertexStream::Window p, t;
     const bool open = stream->openEdit(ZU_VERTEX_DATA_POSITION, 0, p) &&
@@ -147,7 +174,7 @@ template <class Char> int zuBitmapFont::rasterizeInto(zuVertexStream* stream, co
     if (open) {
         bool complete = true;
         const uint32_t capacity = p.count < t.count ? p.count : t.count;
-        written = layoutText(text, p.data, p.stride, t.data, t.stride, capacity, &complete);
+        written = layoutText(text, p.data, p.stride, t.data, t.stride, capacity, &complete, advance);
         if (!complete) reportCut(written, capacity);
     }
     stream->closeEdit(ZU_VERTEX_DATA_TEXTURE_COORD, 0);
@@ -157,7 +184,7 @@ template <class Char> int zuBitmapFont::rasterizeInto(zuVertexStream* stream, co
 
 template <class Char> int zuBitmapFont::rasterizeInto(zuVertexArray2* array, const Char* text) {
     zuVertexStream stream(array);
-    return rasterizeInto(&stream, text);
+    return rasterizeInto(&stream, text, nullptr);
 }
 
 int zuBitmapFont::rasterize(zuVertexArray2*, const unsigned short*, float, ZU_HORIZONTAL_ALIGNMENT) {
@@ -167,12 +194,20 @@ int zuBitmapFont::rasterize(zuVertexArray2*, const char*, float, float, ZU_HORIZ
     return -1;
 }
 int zuBitmapFont::rasterize(zuVertexStream* stream, const unsigned short* text) {
-    return rasterizeInto(stream, text);
+    return rasterizeInto(stream, text, nullptr);
+}
+int zuBitmapFont::rasterize(zuVertexStream* stream, const unsigned short* text, float* advance) {
+    return rasterizeInto(stream, text, advance);
 }
 int zuBitmapFont::rasterize(zuVertexArray2* array, const unsigned short* text) {
     return rasterizeInto(array, text);
 }
-int zuBitmapFont::rasterize(zuVertexStream* stream, const char* text) { return rasterizeInto(stream, text); }
+int zuBitmapFont::rasterize(zuVertexStream* stream, const char* text) {
+    return rasterizeInto(stream, text, nullptr);
+}
+int zuBitmapFont::rasterize(zuVertexStream* stream, const char* text, float* advance) {
+    return rasterizeInto(stream, text, advance);
+}
 int zuBitmapFont::rasterize(zuVertexArray2* array, const char* text) { return rasterizeInto(array, text); }
 
 void zuBitmapFont::postRead() {

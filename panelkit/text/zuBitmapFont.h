@@ -60,6 +60,9 @@ public:
     int rasterize(zuVertexArray2* array, const unsigned short* text) override;
     int rasterize(zuVertexStream* stream, const char* text) override;
     int rasterize(zuVertexArray2* array, const char* text) override;
+    // The stream forms that also give the width of the text (getStringWidth) from the same pass.
+    int rasterize(zuVertexStream* stream, const char* text, float* advance);
+    int rasterize(zuVertexStream* stream, const unsigned short* text, float* advance);
 
     // The same layout into plain arrays: positions and texture coordinates of up to `capacity`
     // vertices, `positionStride` and `texCoordStride` bytes apart. Answers the characters written;
@@ -89,9 +92,10 @@ public:
 private:
     template <class Char>
     int layoutText(const Char* text, unsigned char* positions, size_t positionStride,
-                   unsigned char* texCoords, size_t texCoordStride, uint32_t capacity, bool* complete) const;
+                   unsigned char* texCoords, size_t texCoordStride, uint32_t capacity, bool* complete,
+                   float* advance) const;
     template <class Char> int rasterizeInto(zuVertexArray2* array, const Char* text);
-    template <class Char> int rasterizeInto(zuVertexStream* stream, const Char* text);
+    template <class Char> int rasterizeInto(zuVertexStream* stream, const Char* text, float* advance);
     void rebuildIndex();
 
     // The index in the metrics list of every code below 256 (-1: absent), so that ordinary text

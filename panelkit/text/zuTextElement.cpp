@@ -1,4 +1,5 @@
 #include "panelkit/text/zuTextElement.h"
+#include "panelkit/text/zuBitmapFont.h"
 
 #include "foundation/core/zuReport.h"
 #include "foundation/gfx/zuVertexStream.h"
@@ -132,9 +133,17 @@ template <class Char> void zuTextElement::layoutText(const Char* text, unsigned 
         array = _geometryAttr->getVertexArray();
     }
     zuVertexStream stream(array);
-    const int glyphs = _font->rasterize(&stream, text);
+    int glyphs = 0;
+    float width = 0;
+    // A bitmap font measures the text in the pass that lays it out.
+    if (zuBitmapFont* bitmap = zuCast<zuBitmapFont>(_font.get())) {
+        glyphs = bitmap->rasterize(&stream, text, &width);
+    } else {
+        glyphs = _font->rasterize(&stream, text);
+        width = _font->getStringWidth(text);
+    }
     _geometryAttr->setPrimitives(ZU_PRIMITIVE_TRIANGLES, 2 * glyphs, 0);
-    _defaultSize = zuVec3f(_font->getStringWidth(text), _font->getHeight(), MIN_Z);
+    _defaultSize = zuVec3f(width, _font->getHeight(), MIN_Z);
     // Every vertex holds the colour already unless the array grew or the colour changed since.
     if (!_colorsCurrent || _color.packColor(stream.getColorFormat()) != _packedColor) updateColor();
 }
