@@ -66,17 +66,21 @@ void zuBitmapFont::appendCharMetrics(const zuCharMetrics& metrics) {
     if (metrics.charNumber < 256 && i < 0) rebuildIndex();
 }
 
-const zuCharMetrics* zuBitmapFont::findCharMetrics(unsigned short code) const {
+int zuBitmapFont::getCharMetricsIndex(unsigned short code) const {
     const zuCharMetricsList* list = _charMetricsList;
     if (code < 256) {
         const int i = _latin1[code];
-        return i >= 0 && static_cast<uint32_t>(i) < list->getCount() ? &list->get(static_cast<uint32_t>(i))
-                                                                     : nullptr;
+        return i >= 0 && static_cast<uint32_t>(i) < list->getCount() ? i : -1;
     }
     zuCharMetrics key{};
     key.charNumber = code;
     const int i = list->sortedFind(key, compareCodes);
-    return i >= 0 ? &list->get(static_cast<uint32_t>(i)) : nullptr;
+    return i >= 0 ? i : -1;
+}
+
+const zuCharMetrics* zuBitmapFont::findCharMetrics(unsigned short code) const {
+    const int i = getCharMetricsIndex(code);
+    return i >= 0 ? &_charMetricsList->get(static_cast<uint32_t>(i)) : nullptr;
 }
 
 namespace {

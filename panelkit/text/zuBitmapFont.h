@@ -89,6 +89,10 @@ public:
     // A copy has its own metrics list.
     void userCopyShallow(const zuObject* from) override;
 
+protected:
+    // The code's place in the metrics list, or a negative value when the font lacks it.
+    int getCharMetricsIndex(unsigned short code) const;
+
 private:
     template <class Char>
     int layoutText(const Char* text, unsigned char* positions, size_t positionStride,
