@@ -25,7 +25,10 @@ test: build-debug
 demo: build-release
 	@scripts/demo build/release/bin
 
-bench: build-release
+bench: deps
+	@scripts/install-bench-deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bin/bench_*; do echo "== $$b"; $$b; done
 
 clean:

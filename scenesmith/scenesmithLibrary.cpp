@@ -4,13 +4,21 @@
 #include "toolchest/toolchestLibrary.h"
 
 #include "scenesmith/appearance/zuImpAttrBuilder.h"
+#include "scenesmith/appearance/zuImpMipMapBuilder.h"
+#include "scenesmith/appearance/zuImpTextureFilter.h"
+#include "scenesmith/appearance/zuImpTextureMapBuilder.h"
+#include "scenesmith/appearance/zuImpTextureSourceBuilder.h"
 #include "scenesmith/appearance/zuImpBlendType.h"
+#include "scenesmith/appearance/zuImpShaderBuilder.h"
+#include "scenesmith/geometry/zuImpGeometryBuilder.h"
+#include "scenesmith/geometry/zuImpMorphTarget.h"
 #include "scenesmith/geometry/zuImpTriangle.h"
 #include "scenesmith/geometry/zuImpTriangleGroup.h"
 #include "scenesmith/geometry/zuImpVertex3D.h"
 #include "scenesmith/rig/zuImpJointBuilder.h"
 #include "scenesmith/rig/zuImpLightBuilder.h"
 #include "scenesmith/rig/zuImpShadowBuilder.h"
+#include "scenesmith/rig/zuImpSkin.h"
 #include "scenesmith/scene/impIntObjectPool.h"
 #include "scenesmith/scene/zuImpAnimatedGroupBuilder.h"
 #include "scenesmith/scene/zuImpBezierKeyCurve.h"
@@ -47,6 +55,7 @@ void scenesmith_arkRegister() {
     zuImpDoubleId::arkRegister();
     zuImpFileStructure::arkRegister();
     zuImpFloatId::arkRegister();
+    zuImpGeometryBuilder::arkRegister();
     zuImpGeometryInstanceId::arkRegister();
     zuImpGroupBuilder::arkRegister();
     zuImpIdList::arkRegister();
@@ -60,14 +69,28 @@ void scenesmith_arkRegister() {
     zuImpLodBuilder::arkRegister();
     impLodChildrenPool::arkRegister();
     zuImpLodChildren::arkRegister();
+    zuImpMipMapBuilder::arkRegister();
+    impMipMapAttrPool::arkRegister();
+    zuImpMipMapKLId::arkRegister();
+    zuImpMorphTargetList::arkRegister();
+    zuImpMorphTarget::arkRegister();
     zuImpPointerId::arkRegister();
     zuImpSceneGraphBuilder::arkRegister();
+    zuImpShaderBuilderList::arkRegister();
+    zuImpShaderBuilder::arkRegister();
     zuImpShadowBuilder::arkRegister();
+    zuImpSkin::arkRegister();
     zuImpSortedObjectPool::arkRegister();
     impIntObjectPool::arkRegister();
     zuImpStringId::arkRegister();
     zuImpSubfileStructureList::arkRegister();
     zuImpSubfileStructure::arkRegister();
+    zuImpTextureFilter::arkRegister();
+    zuImpTextureMapBuilder::arkRegister();
+    impBlendFunctionAttrPool::arkRegister();
+    impTextureBindAttrPool::arkRegister();
+    zuImpTextureSourceBuilder::arkRegister();
+    impTextureCoordSourceAttrPool::arkRegister();
     zuImpTransformBuilder::arkRegister();
     impVec3fPool::arkRegister();
     impMatrixPool::arkRegister();

@@ -106,6 +106,7 @@ bool zuDrawState::begin(zuVisualContext* context) {
     _modelViewDirty = _projectionDirty = true;
     _textureDirty = 0;
     _textureLoaded = 0;
+    _textureMatrixOff = 0;
     _drawCalls = 0;
     _triangles = _lines = _points = 0;
     setCurrentColor(zuVec4f(1, 1, 1, 1));
@@ -133,7 +134,7 @@ void zuDrawState::end() {
     }
     glActiveTexture(GL_TEXTURE0);
     glMatrixMode(GL_MODELVIEW);
-    _textureLoaded = _textureDirty = 0;
+    _textureLoaded = _textureDirty = _textureMatrixOff = 0;
     _context->loadProjectionMatrix(0, zuMatrix44f());
     _context->loadModelViewMatrix(zuMatrix44f());
     setCurrentColor(zuVec4f(1, 1, 1, 1));
@@ -257,7 +258,8 @@ void zuDrawState::loadMatrices() {
     if (!_textureDirty) return;
     for (int unit = 0; unit < kTextureUnits; ++unit) {
         if (!(_textureDirty & 1u << unit)) continue;
-        const zuMatrix44f& m = _texture[unit].back();
+        static const zuMatrix44f kIdentity;
+        const zuMatrix44f& m = (_textureMatrixOff & 1u << unit) ? kIdentity : _texture[unit].back();
         bool identity = m.isIdentity();
         if (identity && !(_textureLoaded & 1u << unit)) continue;
         glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
@@ -315,6 +317,16 @@ void zuDrawState::popTextureMatrix(int unit) {
     if (unit < 0 || unit >= kTextureUnits || _texture[unit].size() <= 1) return;
     _texture[unit].pop_back();
     _textureDirty |= 1u << unit;
+}
+
+void zuDrawState::setTextureMatrixEnabled(int unit, bool on) {
+    if (unit < 0 || unit >= kTextureUnits || isTextureMatrixEnabled(unit) == on) return;
+    _textureMatrixOff = on ? (_textureMatrixOff & ~(1u << unit)) : (_textureMatrixOff | 1u << unit);
+    _textureDirty |= 1u << unit;
+}
+
+bool zuDrawState::isTextureMatrixEnabled(int unit) const {
+    return unit >= 0 && unit < kTextureUnits && !(_textureMatrixOff & 1u << unit);
 }
 
 const zuMatrix44f& zuDrawState::getTextureMatrix(int unit) const {

@@ -110,6 +110,10 @@ public:
     void pushTextureMatrix(int unit, const zuMatrix44f& local);
     void popTextureMatrix(int unit);
     const zuMatrix44f& getTextureMatrix(int unit) const;
+    // Whether a unit's texture matrix applies (on at the start of a walk; a texture-matrix state
+    // attribute turns it off): off, the unit's coordinates are drawn as they are.
+    void setTextureMatrixEnabled(int unit, bool on);
+    bool isTextureMatrixEnabled(int unit) const;
 
     void setCurrentColor(const zuVec4f& color);
     const zuVec4f& getCurrentColor() const { return _currentColor; }
@@ -150,7 +154,8 @@ private:
     bool _projectionDirty = true;
     std::vector<zuMatrix44f> _texture[kTextureUnits];
     unsigned _textureDirty = 0;
-    unsigned _textureLoaded = 0; // units whose GL texture matrix is not identity
+    unsigned _textureLoaded = 0;    // units whose GL texture matrix is not identity
+    unsigned _textureMatrixOff = 0; // units whose texture matrix does not apply
 
     zuVec4f _currentColor{1, 1, 1, 1};
     int _drawCalls = 0;

@@ -82,6 +82,15 @@ public:
     void setTexture(zuTextureAttr* t) { _texture = t; }
     int getUnit() const { return _unit; }
     void setUnit(int unit) { _unit = unit; }
+
+    // One slot per unit (a unit outside 0 to kUnitCount - 1 counts as the nearest one). Applying
+    // binds the texture's image (made a GL texture once) with the texture's filters and wrapping;
+    // a wrap attribute in effect replaces the wrapping, and a mipmap attribute caps the levels and
+    // biases them. Texturing itself is switched on by a texture state attribute.
+    int getDrawSlot() const override;
+    void apply(zuDrawState& state) const override;
+    // The first slot of the binds, for the states that binds read.
+    static int getFirstDrawSlot();
 };
 
 // The textures a scene already knows, in order; textures made later share their images (or

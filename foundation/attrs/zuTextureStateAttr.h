@@ -12,6 +12,8 @@ class ZU_ATTRS_API zuTextureStateAttr : public zuStateAttr {
 public:
     int getUnit() const { return _unit; }
     void setUnit(int unit) { _unit = unit; }
+    int getDrawSlot() const override;
+    void apply(zuDrawState& state) const override;
 };
 
 // Whether the texture matrix of unit _unit (set by texture-matrix transforms) applies; off, the
@@ -23,6 +25,8 @@ class ZU_ATTRS_API zuTextureMatrixStateAttr : public zuStateAttr {
 public:
     int getUnit() const { return _unit; }
     void setUnit(int unit) { _unit = unit; }
+    int getDrawSlot() const override;
+    void apply(zuDrawState& state) const override;
 };
 
 // How mipmaps are drawn: _level caps the levels used below the image (0: the whole chain), and
@@ -38,6 +42,10 @@ public:
     void setLevel(int l) { _level = l; }
     float getBias() const { return _bias; }
     void setBias(float k) { _bias = k; }
+    // One slot for every unit: the textures bound while it is in effect follow it.
+    int getDrawSlot() const override { return getSlot(); }
+    static int getSlot();
+    void apply(zuDrawState& state) const override;
 };
 
 // Where the texture coordinates of a unit come from: a coordinate set of the vertices, or
@@ -64,6 +72,11 @@ public:
     void setCoordinateSet(int set) { _coordinateSet = set; }
     ZU_GFX_TEXTURE_COORD_SOURCE getSource() const { return _source; }
     void setSource(ZU_GFX_TEXTURE_COORD_SOURCE s) { _source = s; }
+    // One slot per unit. Drawn, a unit reads the vertices' coordinate set of its own number (set k
+    // feeds unit k), so a vertex source only turns generation off; the camera and sphere sources
+    // generate the unit's coordinates from eye-space positions and reflections.
+    int getDrawSlot() const override;
+    void apply(zuDrawState& state) const override;
 };
 
 // Wrapping for every texture drawn below it, in place of the textures' own (a GUI clamps its
@@ -79,4 +92,8 @@ public:
     void setWrapS(ZU_GFX_TEXTURE_WRAP w) { _wrapS = w; }
     ZU_GFX_TEXTURE_WRAP getWrapT() const { return _wrapT; }
     void setWrapT(ZU_GFX_TEXTURE_WRAP w) { _wrapT = w; }
+    // One slot for every unit, like the mipmap attribute.
+    int getDrawSlot() const override { return getSlot(); }
+    static int getSlot();
+    void apply(zuDrawState& state) const override;
 };

@@ -6,6 +6,10 @@
 #include "foundation/gfx/zuImageCodecs.h"
 #include "foundation/gfx/zuImageResampler.h"
 
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -550,6 +554,15 @@ bool zuImage::load(const char* fileName) { return loadFile(fileName, nullptr); }
 bool zuImage::loadPng(const char* fileName) { return loadFile(fileName, &zuImage::loadPngFromMemory); }
 bool zuImage::loadTga(const char* fileName) { return loadFile(fileName, &zuImage::loadTgaFromMemory); }
 
+bool zuImage::canLoad(const char* fileName) {
+    Bytes bytes;
+    std::string reason;
+    if (!fileName || !readWholeFile(fileName, bytes, reason)) return false;
+    zuDecodedImage decoded;
+    return zuDecoderForContent(bytes.data(), bytes.size())(bytes.data(), bytes.size(), getMaxDecodedSide(), decoded,
+                                                           reason);
+}
+
 bool zuImage::load(const void* data, size_t size, const char* name) {
     return (this->*decoderFor(data, data ? size : 0))(data, size, name);
 }
@@ -630,3 +643,92 @@ bool zuImage::saveFile(const char* fileName, bool png) const {
 
 bool zuImage::savePng(const char* fileName) const { return saveFile(fileName, true); }
 bool zuImage::saveTga(const char* fileName) const { return saveFile(fileName, false); }
+
+// ---------------------------------------------------------------------------------------------
+// Drawing
+
+namespace {
+
+bool deviceTakesDxt() {
+    // One answer per process: the contexts made here are all of one device.
+    static const bool yes = [] {
+        const char* e = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        if (e && std::strstr(e, "GL_EXT_texture_compression_s3tc")) return true;
+        GLint n = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &n);
+        for (GLint i = 0; i < n; ++i) {
+            const char* x = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+            if (x && std::strcmp(x, "GL_EXT_texture_compression_s3tc") == 0) return true;
+        }
+        return false;
+    }();
+    return yes;
+}
+
+// One level of an uncompressed, non-indexed image.
+void loadLevel(GLint level, const zuImage* image) {
+    GLenum format = GL_RGBA;
+    switch (image->getFormat()) {
+    case zuImage::FORMAT_L8:
+        format = GL_LUMINANCE;
+        break;
+    case zuImage::FORMAT_LA8:
+        format = GL_LUMINANCE_ALPHA;
+        break;
+    case zuImage::FORMAT_RGB8:
+        format = GL_RGB;
+        break;
+    default:
+        break;
+    }
+    glTexImage2D(GL_TEXTURE_2D, level, GLint(format), image->getWidth(), image->getHeight(), 0, format,
+                 GL_UNSIGNED_BYTE, image->getPixels());
+}
+
+} // namespace
+
+unsigned zuImage::bindTexture(bool mipmaps) const {
+    if (isEmpty()) return 0;
+    const bool upToDate = _gpuTexture.isUpToDate(_dataVersion) && (_gpuMipmaps || !mipmaps);
+    const unsigned name = _gpuTexture.acquire();
+    if (!name) return 0;
+    glBindTexture(GL_TEXTURE_2D, name);
+    if (upToDate) return name;
+
+    // Rows are tightly packed.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (isCompressed() && !mipmaps && deviceTakesDxt()) {
+        const GLenum format = _format == FORMAT_DXT1   ? GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
+                              : _format == FORMAT_DXT3 ? GL_COMPRESSED_RGBA_S3TC_DXT3_EXT
+                                                       : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+        glCompressedTexImage2D(GL_TEXTURE_2D, 0, format, _width, _height, 0, GLsizei(getDataSize()), getPixels());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    } else {
+        // Levels the device cannot take as they are become RGBA first.
+        zuSmartPointer<zuImage> level;
+        const zuImage* current = this;
+        if (isCompressed() || isIndexed()) {
+            level = zuCreate<zuImage>(zuGetMemoryPool("Temporary"));
+            level->copyFrom(this);
+            level->convert(FORMAT_RGBA8);
+            current = level;
+        }
+        loadLevel(0, current);
+        GLint count = 1;
+        if (mipmaps) {
+            zuSmartPointer<zuImage> next = zuCreate<zuImage>(zuGetMemoryPool("Temporary"));
+            zuSmartPointer<zuImage> spare = zuCreate<zuImage>(zuGetMemoryPool("Temporary"));
+            while (current->makeMipmap(next)) {
+                loadLevel(count++, next);
+                std::swap(next, spare);
+                current = spare;
+            }
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, count - 1);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    _gpuTexture.setVersion(_dataVersion);
+    _gpuMipmaps = mipmaps;
+    return name;
+}

@@ -3,6 +3,7 @@
 #include "foundation/core/zuNamedObject.h"
 #include "foundation/core/zuObjectList.h"
 #include "foundation/gfx/zuGfxApi.h"
+#include "foundation/gfx/zuGpuResource.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -156,6 +157,8 @@ public:
     bool load(const char* fileName);
     // The same from the bytes of a file in memory; `name` stands for the file in reports.
     bool load(const void* data, size_t size, const char* name);
+    // Whether load would succeed on that file: it is read and decoded, and nothing is reported.
+    static bool canLoad(const char* fileName);
     bool save(const char* fileName) const;
     bool loadPng(const char* fileName);
     bool savePng(const char* fileName) const;
@@ -169,6 +172,16 @@ public:
     // Encoded file bytes, for writing elsewhere (an archive, a network).
     bool encodePng(zuImageData* out) const;
     bool encodeTga(zuImageData* out) const;
+
+    // Drawing: binds the image as the GL_TEXTURE_2D of the active texture unit in the current
+    // context, made there once and again only when the data version moved on (or when mipmaps are
+    // asked of a texture made without them). With `mipmaps` every level down to 1 x 1 is made
+    // (makeMipmap) and loaded. Compressed images are loaded compressed when the device takes DXT
+    // and they need no mipmaps, decoded otherwise. Answers the GL name, 0 when no context is
+    // current or the image is empty (the unit is then left without a texture).
+    unsigned bindTexture(bool mipmaps) const;
+    // Whether the bound texture carries its mipmap levels.
+    bool hasTextureMipmaps() const { return _gpuMipmaps; }
 
     void userCopyShallow(const zuObject* from) override;
     // A scene file's image must be whole: a known format, a size within the limits, exactly the
@@ -188,6 +201,9 @@ private:
     bool saveFile(const char* fileName, bool png) const;
 
     uint32_t _dataVersion = 1;
+    // The GL texture made from the pixels (not a reflected field: copies start without one).
+    mutable zuGpuResource _gpuTexture{zuGpuResource::kTexture};
+    mutable bool _gpuMipmaps = false;
 };
 
 ZU_META_ENUM(ZU_GFX_API, zuImage::FORMAT)

@@ -14,9 +14,10 @@
 
 namespace {
 
+// Every decoder writes each byte of its pixels (or drops them on failure), so they start unwritten.
 zuImageData* newData(size_t bytes) {
     zuImageData* d = zuCreate<zuImageData>(zuGetMemoryPool("ImageObject"));
-    d->setCount(static_cast<uint32_t>(bytes));
+    d->setCountUninitialized(static_cast<uint32_t>(bytes));
     return d;
 }
 

@@ -80,6 +80,16 @@ zuImpAttrBuilder* zuImpSceneGraphBuilder::getAttributePool() {
     return _attributePool;
 }
 
+zuImpTextureMapBuilder* zuImpSceneGraphBuilder::getTextureMapPool() {
+    if (!_textureMapPool) _textureMapPool = zuCreate<zuImpTextureMapBuilder>(getMemoryPool());
+    return _textureMapPool;
+}
+
+zuImpTextureSourceBuilder* zuImpSceneGraphBuilder::getTextureSourcePool() {
+    if (!_textureSourcePool) _textureSourcePool = zuCreate<zuImpTextureSourceBuilder>(getMemoryPool());
+    return _textureSourcePool;
+}
+
 zuImpSubfileStructure* zuImpSceneGraphBuilder::appendInfoList(zuInfoList* infos, bool external, bool write,
                                                               const char* name, const char* path) {
     zuSmartPointer<zuImpSubfileStructure> sub = zuCreate<zuImpSubfileStructure>(getMemoryPool());

@@ -5,6 +5,8 @@
 #include "foundation/core/zuObjectStringMap.h"
 #include "foundation/sg/zuSceneInfo.h"
 #include "scenesmith/appearance/zuImpAttrBuilder.h"
+#include "scenesmith/appearance/zuImpTextureMapBuilder.h"
+#include "scenesmith/appearance/zuImpTextureSourceBuilder.h"
 #include "scenesmith/rig/zuImpJointBuilder.h"
 #include "scenesmith/rig/zuImpLightBuilder.h"
 #include "scenesmith/scene/zuImpFileStructure.h"
@@ -18,11 +20,11 @@ class zuDirectory;
 // information object. The appearance caches other than the render-state pool are held as plain
 // objects until their builders exist.
 #define ZU_FIELDS_zuImpSceneGraphBuilder(F)                                                                  \
-    F(zuSmartPointer<zuObject>, _textureMapPool, nullptr, )                                                  \
+    F(zuSmartPointer<zuImpTextureMapBuilder>, _textureMapPool, nullptr, )                                    \
     F(zuSmartPointer<zuObject>, _materialPool, nullptr, )                                                    \
     F(zuSmartPointer<zuObject>, _colorPool, nullptr, )                                                       \
     F(zuSmartPointer<zuImpAttrBuilder>, _attributePool, nullptr, )                                           \
-    F(zuSmartPointer<zuObject>, _textureSourcePool, nullptr, )                                               \
+    F(zuSmartPointer<zuImpTextureSourceBuilder>, _textureSourcePool, nullptr, )                              \
     F(zuSmartPointer<zuObject>, _shaderFactoryPool, nullptr, )                                               \
     F(zuSmartPointer<zuSceneInfo>, _sceneInfo, nullptr, .pool("Node"))                                       \
     F(zuSmartPointer<zuFile>, _xmlFile, nullptr, )                                                           \
@@ -108,6 +110,9 @@ public:
 
     // The shared render-state pool, made on first use.
     zuImpAttrBuilder* getAttributePool();
+    // The shared textures and texture-coordinate sources, made on first use.
+    zuImpTextureMapBuilder* getTextureMapPool();
+    zuImpTextureSourceBuilder* getTextureSourcePool();
 
     // Infos written beside the scene graph, in a subfile of the plan.
     zuImpSubfileStructure* appendInfoList(zuInfoList* infos, bool external, bool write, const char* name,
