@@ -1,10 +1,10 @@
 // Text layout: 10 000 strings of 40 characters laid out into vertex arrays with the default font,
 // by the bitmap font (rasterize into each string's array) and by text elements changing their text
-// (setText: measuring, layout, size and colours). The peer is the plain loop that writes the same
-// quads (six positions and six texture coordinates per character) from the same metrics, found
-// through a table indexed by code. Prints nanoseconds per character, ours/peer, and the heap and
-// pool allocations made while the texts changed (there must be none).
-#include "bench/zuBenchRatioReporter.h"
+// (setText: layout, size and colours). The peer is the plain loop that writes the same quads (six
+// positions and six texture coordinates per character) from the same metrics, found through a
+// table indexed by code. The three run in turn in every round and are timed apart. Prints
+// nanoseconds per character, ours/peer, and the heap and pool allocations made while the texts
+// changed (there must be none).
 #include "foundation/core/zuCore.h"
 #include "foundation/sg/zuSg.h"
 #include "panelkit/panelkitLibrary.h"
@@ -13,8 +13,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <new>
 #include <random>
 #include <string>
@@ -73,12 +75,6 @@ Setup& setup() {
     return *s;
 }
 
-void perCharacter(benchmark::State& state) {
-    state.counters["ns_per_char"] =
-        benchmark::Counter(double(state.iterations()) * kStrings * kLength,
-                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
 int64_t poolAllocations() {
     int64_t n = 0;
     for (uint32_t i = 1; i < zuMemoryPool::kMaxPools; ++i)
@@ -86,60 +82,32 @@ int64_t poolAllocations() {
     return n;
 }
 
-long changeAllocations = -1;
-
-void BM_FontRasterize(benchmark::State& state) {
-    Setup& s = setup();
+// The three layouts of every string, one after the other in each round, each timed on its own: a
+// machine whose load drifts during the run slows all three alike, so the ratios hold.
+struct Layouts {
     std::vector<zuSmartPointer<zuVertexArray2>> arrays;
-    for (int i = 0; i < kStrings; ++i) {
-        arrays.push_back(zuCreate<zuVertexArray2>());
-        zuVertexArray2Helper::configure(arrays.back(), zuVertexFormat(zuBitmapFont::kVertexFormat),
-                                        6 * kLength);
-    }
-    int round = 0;
-    for (auto _ : state) {
-        const std::vector<std::string>& texts = s.texts[round++ & 1];
-        for (int i = 0; i < kStrings; ++i)
-            s.font->rasterize(arrays[size_t(i)].get(), texts[size_t(i)].c_str());
-        benchmark::ClobberMemory();
-    }
-    perCharacter(state);
-}
-BENCHMARK(BM_FontRasterize)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-void BM_TextElementSetText(benchmark::State& state) {
-    Setup& s = setup();
     std::vector<zuSmartPointer<zuTextElement>> elements;
-    for (int i = 0; i < kStrings; ++i) {
-        elements.push_back(zuCreate<zuTextElement>());
-        elements.back()->setFont(s.font);
-        elements.back()->setText(s.texts[1][size_t(i)].c_str());
-    }
-    const long before = allocations;
-    const int64_t pools = poolAllocations();
-    int round = 0;
-    for (auto _ : state) {
-        const std::vector<std::string>& texts = s.texts[round++ & 1];
-        for (int i = 0; i < kStrings; ++i) elements[size_t(i)]->setText(texts[size_t(i)].c_str());
-        benchmark::ClobberMemory();
-    }
-    changeAllocations = (allocations - before) + long(poolAllocations() - pools);
-    perCharacter(state);
-}
-BENCHMARK(BM_TextElementSetText)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+    std::vector<const zuCharMetrics*> byCode = std::vector<const zuCharMetrics*>(65536, nullptr);
+    std::vector<std::vector<zuVec3f>> positions;
+    std::vector<std::vector<zuVec2f>> texCoords;
 
-// The limit: the same quads from the same metrics, written by a loop that knows nothing else.
-void BM_PlainLoop(benchmark::State& state) {
-    Setup& s = setup();
-    std::vector<const zuCharMetrics*> byCode(65536, nullptr);
-    for (int i = 0; i < s.font->getCharMetricsCount(); ++i)
-        byCode[s.font->getCharMetricsAt(i).charNumber] = &s.font->getCharMetricsAt(i);
-    const float baseLine = s.font->getBaseLine();
-    std::vector<std::vector<zuVec3f>> positions(kStrings, std::vector<zuVec3f>(6 * kLength));
-    std::vector<std::vector<zuVec2f>> texCoords(kStrings, std::vector<zuVec2f>(6 * kLength));
-    int round = 0;
-    for (auto _ : state) {
-        const std::vector<std::string>& texts = s.texts[round++ & 1];
+    explicit Layouts(Setup& s) {
+        for (int i = 0; i < kStrings; ++i) {
+            arrays.push_back(zuCreate<zuVertexArray2>());
+            zuVertexArray2Helper::configure(arrays.back(), zuVertexFormat(zuBitmapFont::kVertexFormat),
+                                            6 * kLength);
+            elements.push_back(zuCreate<zuTextElement>());
+            elements.back()->setFont(s.font);
+            elements.back()->setText(s.texts[1][size_t(i)].c_str());
+            positions.emplace_back(6 * kLength);
+            texCoords.emplace_back(6 * kLength);
+        }
+        for (int i = 0; i < s.font->getCharMetricsCount(); ++i)
+            byCode[s.font->getCharMetricsAt(i).charNumber] = &s.font->getCharMetricsAt(i);
+    }
+
+    // The limit: the same quads from the same metrics, written by a loop that knows nothing else.
+    void plainLoop(const std::vector<std::string>& texts, float baseLine) {
         for (int i = 0; i < kStrings; ++i) {
             zuVec3f* p = positions[size_t(i)].data();
             zuVec2f* t = texCoords[size_t(i)].data();
@@ -158,30 +126,72 @@ void BM_PlainLoop(benchmark::State& state) {
                 pen += m->step;
             }
         }
-        benchmark::ClobberMemory();
     }
-    perCharacter(state);
+};
+
+long changeAllocations = -1;
+
+void BM_TextLayout(benchmark::State& state) {
+    Setup& s = setup();
+    Layouts layouts(s);
+    using Clock = std::chrono::steady_clock;
+    Clock::duration peer{}, font{}, element{};
+    long allocationsDuringChanges = 0;
+    int64_t poolsDuringChanges = 0;
+    int round = 0;
+    for (auto _ : state) {
+        const std::vector<std::string>& texts = s.texts[round++ & 1];
+        const Clock::time_point t0 = Clock::now();
+        layouts.plainLoop(texts, s.font->getBaseLine());
+        benchmark::ClobberMemory();
+        const Clock::time_point t1 = Clock::now();
+        for (int i = 0; i < kStrings; ++i)
+            s.font->rasterize(layouts.arrays[size_t(i)].get(), texts[size_t(i)].c_str());
+        benchmark::ClobberMemory();
+        const Clock::time_point t2 = Clock::now();
+        const long before = allocations;
+        const int64_t pools = poolAllocations();
+        for (int i = 0; i < kStrings; ++i) layouts.elements[size_t(i)]->setText(texts[size_t(i)].c_str());
+        benchmark::ClobberMemory();
+        const Clock::time_point t3 = Clock::now();
+        allocationsDuringChanges += allocations - before;
+        poolsDuringChanges += poolAllocations() - pools;
+        peer += t1 - t0, font += t2 - t1, element += t3 - t2;
+    }
+    changeAllocations = allocationsDuringChanges + long(poolsDuringChanges);
+    const double chars = double(state.iterations()) * kStrings * kLength;
+    auto ns = [&](Clock::duration d) { return std::chrono::duration<double, std::nano>(d).count() / chars; };
+    state.counters["plain_ns_per_char"] = ns(peer);
+    state.counters["font_ns_per_char"] = ns(font);
+    state.counters["element_ns_per_char"] = ns(element);
 }
-BENCHMARK(BM_PlainLoop)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_TextLayout)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Keeps the median of each counter over the repetitions.
+class CounterReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+                for (const auto& [name, counter] : r.counters) medians[name] = counter.value;
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> medians;
+};
 
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
-    zuBenchRatioReporter reporter;
+    CounterReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    // Medians of the repetitions, in milliseconds per round of every string.
-    auto median = [&](const char* name) {
-        auto it = reporter.times.find(std::string(name) + "/repeats:5");
-        return it == reporter.times.end() ? 0.0 : it->second;
-    };
-    const double peer = median("BM_PlainLoop");
-    const double chars = double(kStrings) * kLength;
-    for (const char* name : {"BM_FontRasterize", "BM_TextElementSetText", "BM_PlainLoop"}) {
-        const double ms = median(name);
-        if (ms <= 0) continue;
-        std::printf("%s: %.2f ns per character", name, ms * 1e6 / chars);
-        if (peer > 0) std::printf(", ours/peer %.2f (goal: at most 1.5)", ms / peer);
+    auto& m = reporter.medians;
+    const double peer = m["plain_ns_per_char"];
+    std::printf("plain loop (the peer): %.2f ns per character\n", peer);
+    for (auto [label, key] : {std::pair{"bitmap font rasterize", "font_ns_per_char"},
+                              std::pair{"text element setText", "element_ns_per_char"}}) {
+        std::printf("%s: %.2f ns per character", label, m[key]);
+        if (peer > 0) std::printf(", ours/peer %.2f (goal: at most 1.5)", m[key] / peer);
         std::printf("\n");
     }
     if (changeAllocations >= 0) std::printf("allocations while texts changed: %ld\n", changeAllocations);

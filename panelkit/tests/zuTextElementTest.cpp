@@ -111,6 +111,26 @@ TEST_F(TextElements, TheVertexArrayGrowsWithSlackAndNeverShrinks) {
     EXPECT_EQ(text->getGeometryAttr()->getPrimitiveCount(), 218);
 }
 
+TEST_F(TextElements, AnArrayChangedFromOutsideIsWrittenWhereItsDataIsNow) {
+    text->setFont(font);
+    text->setText("AA");
+    // Its lists grown elsewhere (their storage moves), as code that writes into them may do.
+    zuSmartPointer<zuVertexArray2> a = array();
+    for (int i = 0; i < a->getDataCount(); ++i) a->getData(i)->setCount(4000);
+    a->updateVertexCount();
+    text->setText("BA");
+    EXPECT_EQ(a->getPositions()->get(0), zuVec3f(1, 2, 0));
+    EXPECT_EQ(a->getPositions()->get(6), zuVec3f(7, 4, 0));
+    // Another array given to its geometry: the text goes there.
+    zuSmartPointer<zuVertexArray2> other = zuCreate<zuVertexArray2>();
+    zuVertexArray2Helper::configure(
+        other, zuVertexFormat(zuVertexFormat::kColors | zuBitmapFont::kVertexFormat), 60);
+    text->getGeometryAttr()->setVertexArray(other);
+    text->setText("AB");
+    EXPECT_EQ(other->getPositions()->get(6), zuVec3f(11, 2, 0));
+    EXPECT_EQ(a->getPositions()->get(6), zuVec3f(7, 4, 0));
+}
+
 TEST_F(TextElements, AWideTextKeepsItsCharactersAndIsLaidOutByThem) {
     text->setFont(font);
     const unsigned short wide[] = {'A', 0xF6, 0x416, 0x4E2D, 0x100, 0};

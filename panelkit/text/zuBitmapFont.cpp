@@ -148,15 +148,15 @@ int zuBitmapFont::layoutText(const Char* text, unsigned char* positions, size_t 
 }
 
 int zuBitmapFont::layout(const char* text, void* positions, size_t positionStride, void* texCoords,
-                         size_t texCoordStride, uint32_t capacity, bool* complete) const {
+                         size_t texCoordStride, uint32_t capacity, bool* complete, float* advance) const {
     return layoutText(text, static_cast<unsigned char*>(positions), positionStride,
-                      static_cast<unsigned char*>(texCoords), texCoordStride, capacity, complete, nullptr);
+                      static_cast<unsigned char*>(texCoords), texCoordStride, capacity, complete, advance);
 }
 
 int zuBitmapFont::layout(const unsigned short* text, void* positions, size_t positionStride, void* texCoords,
-                         size_t texCoordStride, uint32_t capacity, bool* complete) const {
+                         size_t texCoordStride, uint32_t capacity, bool* complete, float* advance) const {
     return layoutText(text, static_cast<unsigned char*>(positions), positionStride,
-                      static_cast<unsigned char*>(texCoords), texCoordStride, capacity, complete, nullptr);
+                      static_cast<unsigned char*>(texCoords), texCoordStride, capacity, complete, advance);
 }
 
 namespace {

@@ -67,10 +67,13 @@ public:
     // The same layout into plain arrays: positions and texture coordinates of up to `capacity`
     // vertices, `positionStride` and `texCoordStride` bytes apart. Answers the characters written;
     // `complete` (when given) says whether every character that has a glyph fitted.
+    // `advance` (when given) receives the text's width, as getStringWidth measures it.
     int layout(const char* text, void* positions, size_t positionStride, void* texCoords,
-               size_t texCoordStride, uint32_t capacity, bool* complete = nullptr) const;
+               size_t texCoordStride, uint32_t capacity, bool* complete = nullptr,
+               float* advance = nullptr) const;
     int layout(const unsigned short* text, void* positions, size_t positionStride, void* texCoords,
-               size_t texCoordStride, uint32_t capacity, bool* complete = nullptr) const;
+               size_t texCoordStride, uint32_t capacity, bool* complete = nullptr,
+               float* advance = nullptr) const;
 
     // Fonts as files: a scene file whose first root object that is a bitmap font is taken. Null
     // (reported) when the file cannot be read or holds no bitmap font.

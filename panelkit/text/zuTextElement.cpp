@@ -5,6 +5,7 @@
 #include "foundation/gfx/zuVertexStream.h"
 #include "foundation/gfx/zuVisualContext.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace Tovi {
@@ -111,6 +112,7 @@ void zuTextElement::reserveVertices(uint32_t vertices) {
         made->appendData(zuVertexData::create(ZU_VERTEX_DATA_COLOR, 0, vertices, pool));
         made->updateVertexCount();
         _geometryAttr->setVertexArray(made);
+        _windows = Windows();
         _colorsCurrent = false;
         _geometryAttr->prepare(zuVisualContext::getInstance());
         return;
@@ -120,6 +122,7 @@ void zuTextElement::reserveVertices(uint32_t vertices) {
         if (zuVertexData* d = array->getData(i)) d->setCount(vertices);
     array->updateVertexCount();
     _colorsCurrent = false;
+    _windows = Windows();
     _geometryAttr->prepare(zuVisualContext::getInstance());
 }
 
@@ -135,9 +138,22 @@ template <class Char> void zuTextElement::layoutText(const Char* text, unsigned 
     zuVertexStream stream(array);
     int glyphs = 0;
     float width = 0;
-    // A bitmap font measures the text in the pass that lays it out.
     if (zuBitmapFont* bitmap = zuCast<zuBitmapFont>(_font.get())) {
-        glyphs = bitmap->rasterize(&stream, text, &width);
+        // A bitmap font writes straight into the windows found last time, as long as nothing but
+        // this element changed the array since, and measures the text in the same pass.
+        if (_windows.array != array || _windows.version != array->getDataVersion()) {
+            _windows.array = nullptr;
+            if (stream.openEdit(ZU_VERTEX_DATA_POSITION, 0, _windows.positions) &&
+                stream.openEdit(ZU_VERTEX_DATA_TEXTURE_COORD, 0, _windows.texCoords))
+                _windows.array = array;
+        }
+        if (_windows.array) {
+            const uint32_t capacity = std::min(_windows.positions.count, _windows.texCoords.count);
+            glyphs =
+                bitmap->layout(text, _windows.positions.data, _windows.positions.stride,
+                               _windows.texCoords.data, _windows.texCoords.stride, capacity, nullptr, &width);
+            array->dataChanged();
+        }
     } else {
         glyphs = _font->rasterize(&stream, text);
         width = _font->getStringWidth(text);
@@ -146,6 +162,7 @@ template <class Char> void zuTextElement::layoutText(const Char* text, unsigned 
     _defaultSize = zuVec3f(width, _font->getHeight(), MIN_Z);
     // Every vertex holds the colour already unless the array grew or the colour changed since.
     if (!_colorsCurrent || _color.packColor(stream.getColorFormat()) != _packedColor) updateColor();
+    if (_windows.array) _windows.version = array->getDataVersion();
 }
 
 void zuTextElement::updateColor() {

@@ -4,6 +4,7 @@
 // every later one; it grows (with room for eight more glyphs) when a text needs more, and never
 // shrinks, so that changing a label allocates nothing once the array is big enough.
 #include "foundation/attrs/zuGeometryAttr2.h"
+#include "foundation/gfx/zuVertexStream.h"
 #include "panelkit/text/zuFont.h"
 #include "panelkit/text/zuGeometryElement.h"
 
@@ -77,6 +78,14 @@ private:
     // that did not grow colours nothing again.
     bool _colorsCurrent = false;
     uint32_t _packedColor = 0;
+    // Where the last layout wrote: valid while the array is the same and no one else changed its
+    // data (its data version is the one this element left). Held, so that no other array can take
+    // its place at the same address.
+    struct Windows {
+        zuSmartPointer<zuVertexArray2> array;
+        uint64_t version = 0;
+        zuVertexStream::Window positions, texCoords;
+    } _windows;
 };
 
 } // namespace Gui
