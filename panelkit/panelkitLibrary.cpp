@@ -22,6 +22,11 @@
 #include "panelkit/layout/zuSimpleChildHolderModel.h"
 #include "panelkit/system/zuActiveComponentsObserver.h"
 #include "panelkit/system/zuGuiSystem.h"
+#include "panelkit/text/zuBitmapFont.h"
+#include "panelkit/text/zuCharMetrics.h"
+#include "panelkit/text/zuFont.h"
+#include "panelkit/text/zuGeometryElement.h"
+#include "panelkit/text/zuTextElement.h"
 #include "panelkit/system/zuGuiSystemModel.h"
 #include "panelkit/system/zuGuiSystemRenderer.h"
 #include "panelkit/system/zuMousePosObserver.h"
@@ -69,6 +74,13 @@ void panelkit_arkRegister() {
     Gui::zuMousePosObserver::arkRegister();
     Gui::zuActiveComponentsObserver::arkRegister();
     Gui::zuGuiSystem::arkRegister();
+    zuArkRegister(Gui::zuCharMetricsMetaField::getClassMeta());
+    Gui::zuCharMetricsList::arkRegister();
+    Gui::zuFont::arkRegister();
+    Gui::zuBitmapFont::arkRegister();
+    Gui::zuGeometryElement::arkRegister();
+    Gui::zuCharCodeList::arkRegister();
+    Gui::zuTextElement::arkRegister();
 
     Gui::zuBoxAspect::getORIENTATIONMetaEnum();
     Gui::zuBoxModel::arkRegister();

@@ -48,7 +48,7 @@ protected:
         r->traverse();
         r->draw();
     }
-    static std::string fixtures() { return ZU_PANELKIT_TEST_FIXTURES; }
+    static std::string fixtures() { return ZU_PANELKIT_FIXTURES; }
 
     zuSmartPointer<zuGuiSystem> _gui;
     Tree _tree;
