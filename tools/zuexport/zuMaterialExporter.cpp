@@ -1,10 +1,32 @@
 #include "tools/zuexport/zuMaterialExporter.h"
 
 #include "foundation/core/zuReport.h"
+#include "scenesmith/appearance/zuImpMultiTextureShaderBuilder.h"
+#include "scenesmith/appearance/zuImpOpacityChannel.h"
 #include "scenesmith/appearance/zuImpTextureMapBuilder.h"
 
+#include <assimp/scene.h>
+
+#include <cmath>
+
+namespace {
+
+// The coordinate transform of a layer: scale, then a turn about the texture's centre, then the
+// shift (row vectors: p' = p x M, applied to (u, v, 0)).
+zuMatrix44f uvTransform(const zuModelTextureLayer& layer) {
+    zuMatrix44f m;
+    m.makeScale(zuVec3f(layer.scaling.x, layer.scaling.y, 1));
+    m.postTranslation(zuVec3f(-0.5f, -0.5f, 0));
+    m.postRotationRadians(layer.rotation, zuVec3f(0, 0, 1));
+    m.postTranslation(zuVec3f(0.5f + layer.translation.x, 0.5f + layer.translation.y, 0));
+    return m;
+}
+
+} // namespace
+
 zuMaterialExporter::zuMaterialExporter(const aiScene& scene, std::string modelPath)
-    : _textures(scene, std::move(modelPath)) {
+    : _scene(scene), _shaders(scene.mMaterials ? scene.mNumMaterials : 0), _tried(_shaders.size(), 0),
+      _transparent(_shaders.size(), 0), _textures(scene, std::move(modelPath)) {
     // Trilinear filtering over mipmaps made from the image.
     _filter = zuCreate<zuImpTextureFilter>(zuGetMemoryPool("Attribute"));
     _filter->setMinificationFilter(zuImpTextureFilter::Linear);
@@ -30,6 +52,7 @@ zuSmartPointer<zuImpStringId> zuMaterialExporter::registerTexture(const zuModelT
     if (!found.file.empty()) {
         texture.setFileName(found.file.c_str());
     } else {
+        // Embedded images come decoded as 32-bit RGBA.
         texture.pixelFormat = zuImpTexture::kRGBA32;
         texture.width = found.image->getWidth();
         texture.height = found.image->getHeight();
@@ -48,4 +71,92 @@ zuSmartPointer<zuImpStringId> zuMaterialExporter::registerTexture(const zuModelT
     }
     _registered[key] = id;
     return id;
+}
+
+bool zuMaterialExporter::isTransparent(unsigned index) const {
+    return index < _transparent.size() && _transparent[index];
+}
+
+zuImpShaderBuilder* zuMaterialExporter::shaderFor(unsigned index, zuImpSceneGraphBuilder* root) {
+    if (index >= _shaders.size() || !_scene.mMaterials[index]) {
+        if (_missing.insert(index).second)
+            zuReportWarning(
+                "A mesh uses material %u, which the model does not hold; it is drawn without one.", index);
+        return nullptr;
+    }
+    if (_tried[index]) return _shaders[index];
+    _tried[index] = 1;
+    const zuModelMaterial m = zuReadModelMaterial(*_scene.mMaterials[index], index);
+    _transparent[index] = m.isTransparent();
+    _shaders[index] = makeShader(m, root);
+    ++_made;
+    return _shaders[index];
+}
+
+zuSmartPointer<zuImpShaderBuilder> zuMaterialExporter::makeShader(const zuModelMaterial& m,
+                                                                  zuImpSceneGraphBuilder* root) {
+    zuMemoryPool* pool = zuGetMemoryPool("Shader");
+    zuSmartPointer<zuImpMultiTextureShaderBuilder> shader = zuCreate<zuImpMultiTextureShaderBuilder>(pool);
+    shader->setName(m.name.c_str());
+    shader->setRoot(root);
+    zuSmartPointer<zuImpMaterial> material = zuCreate<zuImpMaterial>(pool);
+    material->setDiffuse(m.diffuse);
+    material->setAmbient(m.ambient);
+    material->setSpecular(m.specular);
+    material->setEmission(m.emissive);
+    material->setShininess(m.shininess);
+    material->setTransparency(m.opacity);
+    shader->setMaterial(material);
+    if (m.twoSided) shader->setLocalFaceCulling(zuImpShaderBuilder::DisableFaceCulling);
+    if (m.wireframe) shader->setPolygonMode(zuImpShaderBuilder::LinePolygonMode);
+    if (m.unlit) shader->setLocalLightingState(zuImpShaderBuilder::DisableLighting);
+
+    const char* name = m.name.c_str();
+    auto layerChannel =
+        [&](const zuModelTextureLayer& layer,
+            zuMultiTextureExt::TEXTURE_FUNCTION function) -> zuSmartPointer<zuImpDiffuseShaderChannel> {
+        zuSmartPointer<zuImpStringId> id = registerTexture(layer, name, root);
+        if (!id) return nullptr;
+        zuSmartPointer<zuImpDiffuseShaderChannel> c = zuCreate<zuImpDiffuseShaderChannel>(pool);
+        c->setName(layer.texture.c_str());
+        c->setTextureIdentifier(id);
+        c->setUVSetIndex(layer.uvSet);
+        c->setFunction(function);
+        if (layer.transformed) c->setUVTransform(uvTransform(layer));
+        return c;
+    };
+
+    // The diffuse stack: the first layer carries the colour under the material's, the others add
+    // to it or multiply it as they ask.
+    std::vector<zuSmartPointer<zuImpDiffuseShaderChannel>> layers;
+    for (size_t i = 0; i < m.diffuseLayers.size(); ++i) {
+        const zuModelTextureLayer& layer = m.diffuseLayers[i];
+        const bool adds = i > 0 && layer.combine == zuModelTextureLayer::Combine::Add;
+        if (auto c = layerChannel(layer, adds ? zuMultiTextureExt::ADD : zuMultiTextureExt::MODULATE))
+            layers.push_back(c);
+    }
+    // An opacity map becomes the alpha of the first layer (of white, without one).
+    if (m.opacityMap) {
+        if (zuSmartPointer<zuImpStringId> id = registerTexture(*m.opacityMap, name, root)) {
+            zuSmartPointer<zuImpOpacityChannel> opacity = zuCreate<zuImpOpacityChannel>(pool);
+            opacity->setTextureIdentifier(id);
+            opacity->setUVSetIndex(m.opacityMap->uvSet);
+            if (m.opacityMap->transformed) opacity->setUVTransform(uvTransform(*m.opacityMap));
+            zuImpDiffuseShaderChannel* first = layers.empty() ? nullptr : layers.front().get();
+            if (zuSmartPointer<zuImpDiffuseShaderChannel> merged = opacity->replaceAlpha(root, first)) {
+                merged->setFunction(zuMultiTextureExt::MODULATE);
+                if (layers.empty())
+                    layers.push_back(merged);
+                else
+                    layers.front() = merged;
+            } else {
+                zuReportWarning("material \"%s\": its opacity map is left out.", name);
+            }
+        }
+    }
+    // A light map darkens everything below it, on the coordinate set it names.
+    if (m.lightMap)
+        if (auto c = layerChannel(*m.lightMap, zuMultiTextureExt::MODULATE)) layers.push_back(c);
+    for (auto& c : layers) shader->appendChannel(c);
+    return shader;
 }

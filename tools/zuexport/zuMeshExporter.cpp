@@ -67,16 +67,10 @@ unsigned uvSetCount(const aiMesh& mesh) {
 
 } // namespace
 
-zuMeshExporter::zuMeshExporter(const aiScene& scene, const zuExportOptions& options, ShaderFor shaderFor)
-    : _scene(scene), _options(options), _shaderFor(std::move(shaderFor)),
-      _builders(scene.mMeshes ? scene.mNumMeshes : 0), _tried(_builders.size(), 0),
-      _materialsUsed(scene.mMaterials ? scene.mNumMaterials : 0, 0) {}
-
-unsigned zuMeshExporter::getMaterialCount() const {
-    unsigned n = 0;
-    for (uint8_t used : _materialsUsed) n += used;
-    return n;
-}
+zuMeshExporter::zuMeshExporter(const aiScene& scene, const zuExportOptions& options,
+                               zuMaterialExporter& materials)
+    : _scene(scene), _options(options), _materials(materials),
+      _builders(scene.mMeshes ? scene.mNumMeshes : 0), _tried(_builders.size(), 0) {}
 
 zuImpTreeBuilder* zuMeshExporter::builderFor(unsigned index, zuImpSceneGraphBuilder* root,
                                              const char* nodeName) {
@@ -113,7 +107,6 @@ zuImpTreeBuilder* zuMeshExporter::builderFor(unsigned index, zuImpSceneGraphBuil
     }
     zuSmartPointer<zuImpTreeBuilder> builder = buildWithGeometryBuilder(mesh, name.c_str(), root);
     if (!builder) return nullptr;
-    if (mesh.mMaterialIndex < _materialsUsed.size()) _materialsUsed[mesh.mMaterialIndex] = 1;
     _builders[index] = builder;
     ++_built;
     return builder;
@@ -180,9 +173,10 @@ zuMeshExporter::buildWithGeometryBuilder(const aiMesh& mesh, const char* name, z
         b->addTriangle(t);
     }
 
-    if (zuImpShaderBuilder* shader = _shaderFor ? _shaderFor(mesh.mMaterialIndex) : nullptr) {
+    if (zuImpShaderBuilder* shader = _materials.shaderFor(mesh.mMaterialIndex, root)) {
         b->setShaderCount(1);
         b->setShader(0, shader);
+        b->setTransparent(0, _materials.isTransparent(mesh.mMaterialIndex));
     }
     // Corners that agree share a vertex: smaller arrays, and drawn from the vertex cache.
     b->setForceIndexGeometry(true);

@@ -117,6 +117,11 @@ zuSmartPointer<zuImage> zuModelTextures::decodeEmbedded(const aiTexture& t, cons
             reason = "its data is no image that can be read";
             return nullptr;
         }
+        // Raw pixels go to the texture builders as 32-bit RGBA.
+        if (image->getFormat() != zuImage::FORMAT_RGBA8 && !image->convert(zuImage::FORMAT_RGBA8)) {
+            reason = "its pixels cannot be turned into RGBA";
+            return nullptr;
+        }
     } else {
         const int limit = zuImage::getMaxDecodedSide();
         if (t.mWidth > static_cast<unsigned>(limit) || t.mHeight > static_cast<unsigned>(limit)) {

@@ -209,9 +209,8 @@ bool metadataInt(const aiMetadata* meta, const char* key, int& out) {
 zuSceneExporter::zuSceneExporter(const aiScene& scene, const zuExportOptions& options,
                                  zuExportProgress& progress, std::string modelPath, std::string outputPath)
     : _scene(scene), _options(options), _progress(progress), _modelPath(std::move(modelPath)),
-      _outputPath(std::move(outputPath)),
-      _meshes(scene, options, [](unsigned) -> zuImpShaderBuilder* { return nullptr; }), _rig(scene, options) {
-}
+      _outputPath(std::move(outputPath)), _materials(scene, _modelPath), _meshes(scene, options, _materials),
+      _rig(scene, options) {}
 
 void zuSceneExporter::build(zuImpSceneGraphBuilder* root) {
     _root = root;
@@ -510,10 +509,8 @@ void zuSceneExporter::reportLeftOut() {
     _counts.meshes = _meshes.getMeshCount();
     _counts.cameras = _rig.getCameraCount();
     _counts.lights = _rig.getLightCount();
-    if (_meshes.getMaterialCount())
-        zuReportNotice(
-            "The %u materials of the meshes are not exported: this build has no material builder yet.",
-            _meshes.getMaterialCount());
+    _counts.materials = _materials.getMaterialCount();
+    _counts.textures = _materials.getTextureCount();
     _rig.reportUnplaced();
 }
 

@@ -26,6 +26,7 @@ struct zuExportCounts {
     unsigned materials = 0;
     unsigned animatedNodes = 0;
     unsigned objectFiles = 0;
+    unsigned textures = 0;
     unsigned cameras = 0;
     unsigned lights = 0;
 };
@@ -72,6 +73,7 @@ private:
     std::string _modelPath, _outputPath;
     zuImpSceneGraphBuilder* _root = nullptr;
     zuExportCounts _counts;
+    zuMaterialExporter _materials;
     zuMeshExporter _meshes;
     zuRigExporter _rig;
 

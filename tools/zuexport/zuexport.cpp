@@ -31,11 +31,13 @@ constexpr const char* kVersion = "1.0.0";
 enum ExitCode { kWritten = 0, kUnreadable = 1, kUsage = 2, kUnwritable = 3 };
 
 // Options whose builders this build does not have are taken, and say what they do not do yet.
-void noticeMissingFeatures(const zuExportOptions& o, const aiScene& scene) {
+void noticeMissingFeatures(const zuExportOptions& o, const zuExportCounts& counts) {
     if (o.dumpXml)
         zuReportNotice("--dump-xml: this build's builders write no XML dump yet; none is written.");
-    if (o.images != zuExportOptions::Images::Embed && scene.mNumTextures + scene.mNumMaterials > 0)
-        zuReportNotice("--images: this build exports no textures yet; the option has no effect.");
+    if (o.images != zuExportOptions::Images::Embed && counts.textures > 0)
+        zuReportNotice(
+            "--images: this build's file plan embeds every image in the scene file; the images are "
+            "embedded.");
 }
 
 int run(const zuExportOptions& options) {
@@ -66,7 +68,7 @@ int run(const zuExportOptions& options) {
     progress.begin("building", options.input);
     zuSceneExporter exporter(*scene, options, progress, options.input, options.output);
     exporter.build(root);
-    noticeMissingFeatures(options, *scene);
+    noticeMissingFeatures(options, exporter.getCounts());
     // The builders hold copies of everything they build from.
     reader.release();
     scene = nullptr;

@@ -80,11 +80,11 @@ TEST_F(ModelTexturesTest, EmbeddedTexturesAreDecodedToPixels) {
     aiTexture* raw = embed("raw.bin", 2, 1);
     raw->pcData[0] = {10, 20, 30, 40};
     raw->pcData[1] = {50, 60, 70, 80};
-    // A compressed one: the bytes of a PNG file.
+    // A compressed one: the bytes of a PNG file, of three bytes a pixel.
     const std::string png = folder.file("tiny.png");
     {
         zuSmartPointer<zuImage> source = zuCreate<zuImage>();
-        ASSERT_TRUE(source->allocate(zuImage::FORMAT_RGBA8, 3, 2));
+        ASSERT_TRUE(source->allocate(zuImage::FORMAT_RGB8, 3, 2));
         source->getRow(1)[0] = 200;
         ASSERT_TRUE(source->savePng(png.c_str()));
     }
@@ -110,6 +110,7 @@ TEST_F(ModelTexturesTest, EmbeddedTexturesAreDecodedToPixels) {
         ASSERT_TRUE(g.image);
         EXPECT_EQ(g.name, "tiny.png");
         EXPECT_EQ(g.image->getWidth(), 3);
+        EXPECT_EQ(g.image->getFormat(), zuImage::FORMAT_RGBA8) << "raw pixels are handed on as RGBA";
         EXPECT_EQ(g.image->getPixelRGBA(0, 1) & 0xff, 200u);
     }
 }

@@ -3,7 +3,10 @@
 #include "tools/zuexport/zuSceneExporter.h"
 #include "foundation/attrs/zuGeometryAttr2.h"
 #include "foundation/attrs/zuLightStateAttr.h"
+#include "foundation/attrs/zuMaterialAttr.h"
+#include "foundation/attrs/zuRenderStateAttr.h"
 #include "foundation/core/tests/fixtures/zuReportCapture.h"
+#include "foundation/sg/zuAttrSet.h"
 #include "foundation/sg/zuCamera.h"
 #include "foundation/sg/zuGeometry.h"
 #include "foundation/sg/zuHashedUserInfo.h"
@@ -16,6 +19,7 @@
 
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -521,6 +525,105 @@ TEST_F(SceneExporterTest, MeshesThatCannotBeBuiltAreReportedAndTheRestIsWritten)
                  "build; it is left out."));
     EXPECT_FALSE(geometryOf(graph, "Wires"));
     EXPECT_TRUE(geometryOf(graph, "Good"));
+}
+
+unsigned addMaterial(aiScene* scene, const char* name) {
+    auto* m = new aiMaterial();
+    aiString n(name);
+    m->AddProperty(&n, AI_MATKEY_NAME);
+    auto** list = new aiMaterial*[scene->mNumMaterials + 1];
+    for (unsigned i = 0; i < scene->mNumMaterials; ++i) list[i] = scene->mMaterials[i];
+    list[scene->mNumMaterials] = m;
+    delete[] scene->mMaterials;
+    scene->mMaterials = list;
+    return scene->mNumMaterials++;
+}
+
+// The attributes of the attribute sets above the geometry node of that name.
+std::vector<zuAttribute*> stateOf(zuNode* graph, const char* geometry) {
+    std::vector<zuAttribute*> path;
+    std::function<bool(zuNode*)> find = [&](zuNode* n) {
+        if (!n) return false;
+        if (zuCast<zuGeometry>(n) && n->getName() && std::string(n->getName()) == geometry) return true;
+        size_t mark = path.size();
+        if (auto* set = zuCast<zuAttrSet>(n))
+            for (int i = 0; i < set->getAttrCount(); ++i) path.push_back(set->getAttr(i));
+        if (auto* g = zuCast<zuGroup>(n))
+            for (int i = 0; i < g->getChildCount(); ++i)
+                if (find(g->getChild(i))) return true;
+        path.resize(mark);
+        return false;
+    };
+    EXPECT_TRUE(find(graph)) << geometry;
+    return path;
+}
+template <class T> T* firstOf(const std::vector<zuAttribute*>& attributes) {
+    for (zuAttribute* a : attributes)
+        if (T* t = zuCast<T>(a)) return t;
+    return nullptr;
+}
+
+TEST_F(SceneExporterTest, MaterialsBecomeShadersSharedByTheirMeshesWithTheirModes) {
+    unsigned glass = addMaterial(scene.get(), "Glass");
+    aiColor4D blue(0.2f, 0.3f, 0.9f, 1);
+    float opacity = 0.4f, shininess = 64;
+    int yes = 1;
+    aiMaterial* g = scene->mMaterials[glass];
+    g->AddProperty(&blue, 1, AI_MATKEY_COLOR_DIFFUSE);
+    g->AddProperty(&opacity, 1, AI_MATKEY_OPACITY);
+    g->AddProperty(&shininess, 1, AI_MATKEY_SHININESS);
+    g->AddProperty(&yes, 1, AI_MATKEY_TWOSIDED);
+    unsigned wire = addMaterial(scene.get(), "Wire");
+    scene->mMaterials[wire]->AddProperty(&yes, 1, AI_MATKEY_ENABLE_WIREFRAME);
+    unsigned pane = addMesh(scene.get(), "Pane", 2, 3, glass);
+    unsigned pane2 = addMesh(scene.get(), "Pane2", 2, 3, glass);
+    unsigned frame = addMesh(scene.get(), "Frame", 2, 3, wire);
+    unsigned lost = addMesh(scene.get(), "Lost", 2, 3, 7);
+    unsigned lost2 = addMesh(scene.get(), "Lost2", 2, 3, 7);
+    scene->mRootNode = node("model", {showing(node("Window"), {pane, pane2, frame, lost, lost2})});
+    zuNode* graph = exportScene();
+    ASSERT_TRUE(graph);
+
+    std::vector<zuAttribute*> glassState = stateOf(graph, "Pane");
+    auto* material = firstOf<zuMaterialAttr>(glassState);
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material->getDiffuse(), zuVec4f(0.2f, 0.3f, 0.9f, 0.4f));
+    EXPECT_EQ(material->getShininess(), 64);
+    auto* cull = firstOf<zuCullFaceAttr>(glassState);
+    ASSERT_TRUE(cull) << "two-sided: culling off";
+    EXPECT_FALSE(cull->isEnabled());
+    EXPECT_TRUE(firstOf<zuBlendFunctionAttr>(glassState)) << "a transparent material blends";
+    EXPECT_EQ(firstOf<zuMaterialAttr>(stateOf(graph, "Pane2")), material) << "one material attribute";
+
+    auto* lines = firstOf<zuPolygonModeAttr>(stateOf(graph, "Frame"));
+    ASSERT_TRUE(lines);
+    EXPECT_EQ(lines->getMode(), 1) << "wireframe: line polygons";
+    EXPECT_FALSE(firstOf<zuMaterialAttr>(stateOf(graph, "Lost")));
+    EXPECT_EQ(std::count(
+                  reports.begin(), reports.end(),
+                  "warning: A mesh uses material 7, which the model does not hold; it is drawn without one."),
+              1);
+    EXPECT_EQ(counts.materials, 2u);
+}
+
+TEST_F(SceneExporterTest, ThousandsOfMaterialsAreEachExported) {
+    const unsigned n = 3000;
+    std::vector<unsigned> meshes;
+    for (unsigned i = 0; i < n; ++i) {
+        unsigned m = addMaterial(scene.get(), ("m" + std::to_string(i)).c_str());
+        aiColor4D c(float(i % 10) / 10, 0.5f, 0.5f, 1);
+        scene->mMaterials[m]->AddProperty(&c, 1, AI_MATKEY_COLOR_DIFFUSE);
+        meshes.push_back(addMesh(scene.get(), ("mesh" + std::to_string(i)).c_str(), 1, 3, m));
+    }
+    scene->mRootNode = node("model", {showing(node("Many"), meshes)});
+    zuNode* graph = exportScene();
+    ASSERT_TRUE(graph);
+    EXPECT_EQ(zuCast<zuGroup>(zuFindNode(graph, "Many"))->getChildCount(), int(n));
+    EXPECT_EQ(counts.materials, n);
+    // Equal colours share one material attribute: ten of them.
+    EXPECT_EQ(firstOf<zuMaterialAttr>(stateOf(graph, "mesh3")),
+              firstOf<zuMaterialAttr>(stateOf(graph, "mesh2993")));
+    for (const std::string& r : reports) EXPECT_NE(r.rfind("warning:", 0), 0u) << r;
 }
 
 aiCamera* addCamera(aiScene* scene, const char* name) {

@@ -1,7 +1,12 @@
 // The zuexport program as users run it: model files on disk, scene files read back through the
 // scene-file reader, exit codes, what it prints.
+#include "foundation/attrs/zuBlendFunctionAttr.h"
 #include "foundation/attrs/zuGeometryAttr2.h"
+#include "foundation/attrs/zuMaterialAttr.h"
+#include "foundation/attrs/zuTextureAttr.h"
+#include "foundation/sg/zuAttrSet.h"
 #include "foundation/sg/zuGeometry.h"
+#include "foundation/sg/zuMultiTextureShader.h"
 #include "foundation/sg/zuTransformSequence.h"
 #include "scenesmith/scenesmithLibrary.h"
 #include "tools/zuexport/tests/fixtures/zuExportFixture.h"
@@ -27,6 +32,43 @@ Counts countsOf(zuNode* graph, const char* name) {
             c.vertices += a->getVertexArray() ? a->getVertexArray()->getVertexCount() : 0;
         }
     return c;
+}
+
+// The render state a geometry is drawn with: the attributes of every attribute set on the way down
+// to it, and the multi-texture shader above it, if any.
+struct Appearance {
+    std::vector<zuAttribute*> attributes;
+    zuMultiTextureShader* shader = nullptr;
+    template <class T> T* first() const {
+        for (zuAttribute* a : attributes)
+            if (T* t = zuCast<T>(a)) return t;
+        return nullptr;
+    }
+    std::vector<zuImage*> images() const {
+        std::vector<zuImage*> out;
+        for (zuAttribute* a : attributes)
+            if (auto* bind = zuCast<zuTextureBindAttr>(a); bind && bind->getTexture())
+                out.push_back(bind->getTexture()->getImage());
+        for (int i = 0; shader && i < shader->getPassCount(); ++i)
+            if (shader->getStage(i) && shader->getStage(i)->getTexture())
+                out.push_back(shader->getStage(i)->getTexture()->getImage());
+        return out;
+    }
+};
+bool appearanceOf(zuNode* node, const char* geometry, Appearance& a) {
+    if (!node) return false;
+    if (zuCast<zuGeometry>(node) && node->getName() && std::string(node->getName()) == geometry) return true;
+    size_t mark = a.attributes.size();
+    zuMultiTextureShader* shader = a.shader;
+    if (auto* set = zuCast<zuAttrSet>(node))
+        for (int i = 0; i < set->getAttrCount(); ++i) a.attributes.push_back(set->getAttr(i));
+    if (auto* m = zuCast<zuMultiTextureShader>(node)) a.shader = m;
+    if (auto* g = zuCast<zuGroup>(node))
+        for (int i = 0; i < g->getChildCount(); ++i)
+            if (appearanceOf(g->getChild(i), geometry, a)) return true;
+    a.attributes.resize(mark);
+    a.shader = shader;
+    return false;
 }
 
 class zuexportRun : public ::testing::Test {
@@ -68,6 +110,34 @@ TEST_F(zuexportRun, AGltfModelKeepsItsNodesTransformsAndAnimation) {
     zuVertexArray2* va = zuCast<zuGeometryAttr2>(quadGeometry->getAttr(0))->getVertexArray();
     EXPECT_TRUE(va->getFormat().hasNormals());
     EXPECT_EQ(va->getNormals()->get(0), zuVec3f(0, 0, 1));
+    // Both texture-coordinate sets, v counted from the top of the image as the file has them.
+    ASSERT_EQ(va->getFormat().getTextureCoordSetCount(), 2);
+    const zuVec2f uv0[] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}},
+                  uv1[] = {{0, 0}, {0.5f, 0}, {0.5f, 0.5f}, {0, 0.5f}};
+    for (uint32_t i = 0; i < 4; ++i) {
+        const zuVec3f p = va->getPositions()->get(i);
+        const int corner = p.x < 0 ? (p.y < 0 ? 0 : 3) : (p.y < 0 ? 1 : 2);
+        EXPECT_EQ(va->getTextureCoords(0)->get(i), uv0[corner]) << i;
+        EXPECT_EQ(va->getTextureCoords(1)->get(i), uv1[corner]) << i;
+    }
+    // Its material: the colour, a base texture and the occlusion map as a light map on set 1.
+    Appearance paint;
+    ASSERT_TRUE(appearanceOf(scene.graph, "Quad", paint));
+    auto* material = paint.first<zuMaterialAttr>();
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material->getDiffuse(), zuVec4f(0.8f, 0.2f, 0.1f, 1));
+    ASSERT_TRUE(paint.shader) << "two layers make a multi-texture shader";
+    EXPECT_STREQ(paint.shader->getName(), "Paint");
+    ASSERT_EQ(paint.shader->getPassCount(), 2);
+    EXPECT_EQ(paint.shader->getStage(0)->getTextureCoordSource(), 0);
+    EXPECT_EQ(paint.shader->getStage(1)->getTextureCoordSource(), 1);
+    EXPECT_EQ(paint.shader->getStage(1)->getTextureFunction(), zuMultiTextureExt::MODULATE);
+    std::vector<zuImage*> images = paint.images();
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(images[0]->getWidth(), 8);
+    EXPECT_EQ(images[0]->getPixelRGBA(4, 4), zuImage::packRGBA(200, 50, 25, 255));
+    EXPECT_EQ(images[1]->getWidth(), 4);
+    EXPECT_EQ(images[1]->getPixelRGBA(1, 1), zuImage::packRGBA(128, 128, 128, 255));
 
     // A part 4 mm up keeps its place.
     auto* body = zuFindNodeOf<zuTransform>(scene.graph, "Body");
@@ -136,6 +206,37 @@ TEST_F(zuexportRun, AnObjModelKeepsItsObjects) {
     Counts floor = countsOf(scene.graph, "Floor");
     EXPECT_EQ(floor.triangles, 2);
     EXPECT_EQ(floor.vertices, 4u);
+
+    // "Red": its colours, three quarters opaque and so blended, its texture.
+    Appearance red;
+    ASSERT_TRUE(appearanceOf(scene.graph, "Cube", red));
+    auto* material = red.first<zuMaterialAttr>();
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material->getDiffuse(), zuVec4f(0.9f, 0.1f, 0.1f, 0.75f));
+    EXPECT_EQ(material->getSpecular(), zuVec4f(0.5f, 0.5f, 0.5f, 1));
+    EXPECT_EQ(material->getShininess(), 32);
+    EXPECT_TRUE(red.first<zuBlendFunctionAttr>());
+    EXPECT_FALSE(red.shader) << "one modulating layer is a plain textured set";
+    std::vector<zuImage*> images = red.images();
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0]->getWidth(), 16);
+    EXPECT_EQ(images[0]->getHeight(), 8);
+    EXPECT_EQ(images[0]->getPixelRGBA(0, 0), zuImage::packRGBA(230, 25, 25, 255));
+    // The cube's corners carry the coordinates its texture needs.
+    auto* cubeGeometry = zuFindNodeOf<zuGeometry>(scene.graph, "Cube");
+    EXPECT_EQ(zuCast<zuGeometryAttr2>(cubeGeometry->getAttr(0))
+                  ->getVertexArray()
+                  ->getFormat()
+                  .getTextureCoordSetCount(),
+              1);
+
+    // "Grey": opaque, no texture.
+    Appearance grey;
+    ASSERT_TRUE(appearanceOf(scene.graph, "Floor", grey));
+    ASSERT_TRUE(grey.first<zuMaterialAttr>());
+    EXPECT_EQ(grey.first<zuMaterialAttr>()->getDiffuse(), zuVec4f(0.5f, 0.5f, 0.5f, 1));
+    EXPECT_TRUE(grey.images().empty());
+    EXPECT_FALSE(grey.first<zuBlendFunctionAttr>());
 }
 
 TEST_F(zuexportRun, ScaleAndUpAxisReachTheScene) {
