@@ -5,7 +5,7 @@
 #include <vector>
 
 // A directory written to one scene file (".zub") and read back, for every reflected class,
-// through the class's field table alone. The byte layout is described at the top of zuZUBFile.cpp.
+// through the class's field table alone. The byte layout is described at the top of zuZUBFormat.h.
 //
 // Writing collects the directory's roots and entries and everything they reference through
 // written, counted reference fields; each object is written once and shared on reading. Objects
