@@ -117,7 +117,7 @@ public:
     void setReferencedClass(zuMetaObject* m) { _refClass = m; }
     zuMemoryPool* getPool() const { return _pool; }
     void setPool(zuMemoryPool* pool) { _pool = pool; }
-    zuMetaObject* getConcreteClass() const;
+    zuMetaObject* getConcreteClass() const { return _concreteFn ? _concreteFn() : _refClass; }
     zuMetaEnum* getMetaEnum() const { return _metaEnum; }
     // Code that restores an object's own consistency after this field was written from outside
     // (a data pump writing a driven value); null when the field needs none. The declaring class sets
@@ -154,9 +154,14 @@ public:
     std::string getAsString(const zuObject* o) const;
     bool isAlikeShallow(const zuObject* a, const zuObject* b) const;
 
-    // Defaults. Raw default bytes are getSize() long (empty for references and data arrays).
+    // Defaults. Raw default bytes are getSize() long (empty for references and data arrays). The
+    // first default set is the declared one, which the class's constructor gives; a later one
+    // (a settings file making a value the default, say) is given to every object created from then
+    // on.
     const void* getDefault() const { return _default.empty() ? nullptr : _default.data(); }
     void setDefault(const void* value);
+    // Whether the default is no longer the declared one.
+    bool hasChangedDefault() const { return _defaultChanged; }
     void setDefaultFromCurrent(const zuObject* o) { setDefault(getAddress(o)); }
     std::string getDefaultAsString() const;
     // Puts the default back; a created-with-owner reference gets a new object.
@@ -205,6 +210,8 @@ private:
     uint32_t _arrayCount = 0;
     std::vector<zuMetaField*> _subFields;
     std::vector<unsigned char> _default;
+    std::vector<unsigned char> _declaredDefault;
+    bool _defaultChanged = false;
 };
 
 // ---------------------------------------------------------------------------------------------

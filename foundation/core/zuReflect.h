@@ -27,6 +27,7 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
 
 template <class T> using zuTypeOf = T;
 
@@ -42,6 +43,16 @@ template <class T> using zuTypeOf = T;
         static const zuTypeOf<type> d = def;                                                           \
         k##name = zuMakeMetaField<type>(m, #name, offsetof(Self, name), &d, zuFieldOptions() opts);    \
     }
+
+// The creation and release hooks that T or a base between it and zuObject overrides. Taken in the
+// class's own scope, where its hooks are accessible whatever their access.
+#define ZU_HOOK_IF_(T, hook, bit)                                                                       \
+    (std::is_same_v<decltype(&T::hook), void (zuObject::*)()> ? 0u : zuMetaObject::bit)
+#define ZU_HOOKS_OF_(T)                                                                                 \
+    (ZU_HOOK_IF_(T, userAllocateFields, kAllocateHook) | ZU_HOOK_IF_(T, userResetFields, kResetHook) |  \
+     ZU_HOOK_IF_(T, userInstantiate, kInstantiateHook) | ZU_HOOK_IF_(T, userRelease, kReleaseHook) |  \
+     ZU_HOOK_IF_(T, userDeallocateFields, kDeallocateHook) |                                           \
+     ZU_HOOK_IF_(T, __bootstrapDestruct, kDestructHook))
 
 #define ZU_NO_FIELDS(F)
 #define ZU_DECLARE_CLASS(T, P) ZU_DECLARE_CLASS_(T, P, ZU_FIELDS_##T)
@@ -62,7 +73,8 @@ public:
 #define ZU_IMPLEMENT_CLASS_AS_(T, NAME, HOOK, FIELDS)                                                   \
     zuMetaObject* T::getClassMeta() {                                 \
         static zuMetaObject* m = zuMetaObject::create(NAME, &Super::getClassMeta, sizeof(T),          \
-                                                      zuConstructorOf<T>(), &T::zuInitFields, HOOK); \
+                                                      zuConstructorOf<T>(), &T::zuInitFields, HOOK,  \
+                                                      ZU_HOOKS_OF_(T));                              \
         return m;                                                                                      \
     }                                                                                                  \
     zuMetaObject* T::getMeta() const { return getClassMeta(); }                                       \
