@@ -48,7 +48,9 @@ bool zuDataPump::update(int64_t time) {
     zuObject* obj = _destObj;
     if (!dpi) return false;
     const zuMetaField* value = dpi->getMetaField();
-    if (!fits(value, dest, obj) || !dpi->update(time)) return false;
+    if (!fits(value, dest, obj)) return false;
+    // An interface that cannot compute a value keeps the one it holds, which is still valid.
+    dpi->update(time);
     const void* src = value->getAddress(dpi);
     if (value->getKind() == zuFieldKind::ObjectRef) {
         // A value list read from a file may hold an object of another class than it declares.

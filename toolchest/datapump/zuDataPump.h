@@ -29,10 +29,11 @@ public:
     const char* getDestMetaClassName() const { return _destMetaClassName.c_str(); }
     const char* getDestMetaFieldName() const { return _destMetaFieldName.c_str(); }
 
-    // Writes the interface's value at `time` into the destination field and runs the field's
-    // invariance function. False, with the field untouched, unless the object, the field and the
-    // interface are set, the field is one of the object's class and of the value's kind (and, for
-    // references, of a class the value fits), and the interface produced a value. Allocates nothing.
+    // Updates the interface to `time`, writes its value into the destination field and runs the
+    // field's invariance function. An interface that cannot compute a value then (no source, no
+    // keys) hands on the value it holds. False, with the field untouched, unless the object, the
+    // field and the interface are set and the field is one of the object's class and of the value's
+    // kind (and, for references, of a class the value fits). Allocates nothing.
     bool update(int64_t time);
 
     // Whether the interface's value may be written into the destination field.
