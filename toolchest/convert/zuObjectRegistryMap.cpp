@@ -81,9 +81,15 @@ bool isGroupChildList(const zuObject* owner, const zuMetaField* field) {
     return false;
 }
 
+// The child's parents are a list it may make only when it first gets one (the scene graph's
+// nodes do), so the list is made here when the child has none yet.
 void appendParent(zuObject* child, zuObject* owner) {
     zuMetaField* f = child->getMeta()->getMetaField("_parentList");
     if (!f || f->getKind() != zuFieldKind::ObjectRef) return;
+    if (!heldObject(child, f) && isOf(f->getReferencedClass(), zuObjectList::getClassMeta())) {
+        zuObject* made = f->getConcreteClass()->createInstance(child->getMemoryPool());
+        f->setFromMemory(child, &made);
+    }
     if (auto* parents = zuCast<zuObjectList>(heldObject(child, f))) parents->append(owner);
 }
 

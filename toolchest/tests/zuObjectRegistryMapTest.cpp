@@ -10,6 +10,9 @@
 #include "foundation/math/zuRay.h"
 #include "foundation/math/zuSphere.h"
 #include "foundation/math/zuVecList.h"
+#include "foundation/sg/zuGroup.h"
+#include "foundation/sg/zuSg.h"
+#include "foundation/sg/zuTransform.h"
 #include "toolchest/convert/zuFieldRefResolver.h"
 #include "toolchest/convert/zuTextFileResolver.h"
 #include "toolchest/toolchestLibrary.h"
@@ -115,24 +118,6 @@ public:
 };
 ZU_IMPLEMENT_CLASS(zuMapScene)
 
-namespace maptest {
-// Stands in for the scene graph's group: children appended to its _childList learn their parent.
-#define ZU_FIELDS_zuGroup(F) F(zuSmartPointer<zuObjectList>, _childList, nullptr, .owned())
-class zuGroup : public zuNamedObject {
-    ZU_DECLARE_CLASS(zuGroup, zuNamedObject)
-public:
-    zuObjectList* children() const { return _childList; }
-};
-ZU_IMPLEMENT_CLASS(zuGroup)
-
-#define ZU_FIELDS_zuGroupChild(F) F(zuSmartPointer<zuNonRefCountedObjectList>, _parentList, nullptr, .owned())
-class zuGroupChild : public zuNamedObject {
-    ZU_DECLARE_CLASS(zuGroupChild, zuNamedObject)
-public:
-    zuObjectList* parents() const { return _parentList; }
-};
-ZU_IMPLEMENT_CLASS(zuGroupChild)
-} // namespace maptest
 
 namespace {
 
@@ -141,11 +126,11 @@ protected:
     void SetUp() override {
         zuCore_arkRegister();
         zuMath_arkRegister();
+        zuSg_arkRegister();
         Tovi::toolchest_arkRegister();
         for (zuMetaObject* m :
              {zuMapPart::getClassMeta(), zuMapRoundPart::getClassMeta(), zuMapScene::getClassMeta(),
-              zuMapOddLists::getClassMeta(), zuMapPartList::getClassMeta(), zuTestShadeList::getClassMeta(),
-              maptest::zuGroup::getClassMeta(), maptest::zuGroupChild::getClassMeta()})
+              zuMapOddLists::getClassMeta(), zuMapPartList::getClassMeta(), zuTestShadeList::getClassMeta()})
             zuArkRegister(m);
         previous = zuSetReportSink([this](zuReportLevel level, const std::string& text) {
             reports.push_back({level, text});
@@ -438,23 +423,46 @@ TEST_F(RegistryMap, ReferencesMustFitTheirFields) {
     map->removeAllLoadedSymbols();
 }
 
+// On the scene graph's own groups: the children listed in a group's section, and the children of
+// a class derived from the group, know it as their parent, also when they are linked later.
 TEST_F(RegistryMap, GroupChildrenLearnTheirParent) {
-    loadText("[kid]\nzuClassName = zuGroupChild\n[top]\nzuClassName = zuGroup\nchildList = kid, later\n"
-             "[later]\nzuClassName = zuGroupChild\n");
+    loadText("[kid]\nzuClassName = zuNode\n"
+             "[top]\nzuClassName = zuGroup\nchildList = kid, later, moved\n"
+             "[later]\nzuClassName = zuGroup\n"
+             "[moved]\nzuClassName = zuTransform\nchildList = kid\n");
     zuSmartPointer<zuUnresolvedSymbolList> symbols = zuCreateRef<zuUnresolvedSymbolList>();
-    auto* kid = loadAs<maptest::zuGroupChild>("kid");
-    auto* top = loadAs<maptest::zuGroup>("top", nullptr, symbols);
-    ASSERT_NE(top, nullptr);
-    ASSERT_EQ(top->children()->getCount(), 2u) << "a placeholder waits for the later child";
-    EXPECT_EQ(top->children()->get(0), kid);
-    EXPECT_EQ(top->children()->get(1), nullptr);
-    ASSERT_EQ(kid->parents()->getCount(), 1u);
-    EXPECT_EQ(kid->parents()->get(0), top);
-    auto* later = loadAs<maptest::zuGroupChild>("later");
+    auto* kid = loadAs<zuNode>("kid");
+    auto* top = loadAs<zuGroup>("top", nullptr, symbols);
+    ASSERT_TRUE(kid && top);
+    ASSERT_EQ(top->getChildCount(), 3) << "placeholders wait for the later children";
+    EXPECT_EQ(top->getChild(0), kid);
+    EXPECT_EQ(top->getChild(1), nullptr);
+    ASSERT_EQ(kid->getParentCount(), 1);
+    EXPECT_EQ(kid->getParent(0), top);
+
+    auto* later = loadAs<zuGroup>("later");
+    auto* moved = loadAs<zuTransform>("moved");
+    ASSERT_TRUE(later && moved);
+    ASSERT_EQ(moved->getChildCount(), 1);
+    EXPECT_EQ(moved->getChild(0), kid);
     ASSERT_TRUE(map->resolveUnresolvedSymbols(symbols));
-    EXPECT_EQ(top->children()->get(1), later);
-    ASSERT_EQ(later->parents()->getCount(), 1u);
-    EXPECT_EQ(later->parents()->get(0), top);
+    EXPECT_EQ(top->getChild(1), later);
+    EXPECT_EQ(top->getChild(2), moved);
+    ASSERT_EQ(later->getParentCount(), 1);
+    EXPECT_EQ(later->getParent(0), top);
+    ASSERT_EQ(moved->getParentCount(), 1);
+    EXPECT_EQ(moved->getParent(0), top);
+    ASSERT_EQ(kid->getParentCount(), 2);
+    EXPECT_EQ(kid->getParent(1), moved);
+    EXPECT_TRUE(warnings().empty());
+
+    // The group's child list keeps the parents right when the groups go.
+    zuSmartPointer<zuNode> keptKid = kid;
+    zuSmartPointer<zuGroup> keptLater = later;
+    symbols = nullptr;
+    map->removeAllLoadedSymbols();
+    EXPECT_EQ(keptLater->getParentCount(), 0);
+    EXPECT_EQ(keptKid->getParentCount(), 0);
 }
 
 class TextFile {
