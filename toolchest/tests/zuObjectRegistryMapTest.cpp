@@ -100,6 +100,17 @@ class zuMapOddLists : public zuObject {
 };
 ZU_IMPLEMENT_CLASS(zuMapOddLists)
 
+// Settings whose values a test makes the defaults; no other test uses the class.
+#define ZU_FIELDS_zuMapDefaults(F)                                                                           \
+    F(int, _width, 1, )                                                                                      \
+    F(char, _mark, 'a', )                                                                                    \
+    F(zuTestShade, _shade, kShadeFlat, )                                                                     \
+    F(zuStringRef, _label, "plain", )
+class zuMapDefaults : public zuNamedObject {
+    ZU_DECLARE_CLASS(zuMapDefaults, zuNamedObject)
+};
+ZU_IMPLEMENT_CLASS(zuMapDefaults)
+
 ZU_DECLARE_OBJECT_LIST(, zuMapPartList, zuMapPart)
 ZU_IMPLEMENT_OBJECT_LIST(zuMapPartList, zuMapPart)
 
@@ -130,7 +141,8 @@ protected:
         Tovi::toolchest_arkRegister();
         for (zuMetaObject* m :
              {zuMapPart::getClassMeta(), zuMapRoundPart::getClassMeta(), zuMapScene::getClassMeta(),
-              zuMapOddLists::getClassMeta(), zuMapPartList::getClassMeta(), zuTestShadeList::getClassMeta()})
+              zuMapOddLists::getClassMeta(), zuMapPartList::getClassMeta(), zuTestShadeList::getClassMeta(),
+              zuMapDefaults::getClassMeta()})
             zuArkRegister(m);
         previous = zuSetReportSink([this](zuReportLevel level, const std::string& text) {
             reports.push_back({level, text});
@@ -355,6 +367,32 @@ TEST_F(RegistryMap, ChoosesTheClassOfASection) {
                   "zuObjectRegistryMap: Class \"zuVolume\" of section \"abstractClass\" cannot be "
                   "instantiated, the section is skipped.",
               }));
+}
+
+// With values made defaults, every object of the class created afterwards starts at them, and so
+// does one that is reset; objects made before keep their values.
+TEST_F(RegistryMap, ValuesMadeDefaultsAreWhereLaterObjectsStart) {
+    zuMetaObject* meta = zuMapDefaults::getClassMeta();
+    auto texts = [&](zuObject* o) {
+        std::vector<std::string> v;
+        for (const char* f : {"_width", "_mark", "_shade", "_label"})
+            v.push_back(meta->getMetaField(f)->getAsString(o));
+        return v;
+    };
+    const std::vector<std::string> declared{"1", "a", "kShadeFlat", "plain"};
+    zuObjectPtr before = meta->createInstance();
+    loadText(
+        "[settings]\nzuClassName = zuMapDefaults\nwidth = 640\nmark = q\nshade = kShadeToon\nlabel = wide\n"
+        "[back]\nzuClassName = zuMapDefaults\nwidth = 1\nmark = a\nshade = kShadeFlat\nlabel = plain\n");
+    map->setSetDefaultValue(true);
+    ASSERT_NE(loadAs<zuMapDefaults>("settings"), nullptr);
+    const std::vector<std::string> read{"640", "q", "kShadeToon", "wide"};
+    EXPECT_EQ(texts(zuObjectPtr(meta->createInstance())), read);
+    EXPECT_EQ(texts(before), declared);
+    before->resetFields();
+    EXPECT_EQ(texts(before), read);
+    ASSERT_NE(loadAs<zuMapDefaults>("back"), nullptr);
+    EXPECT_EQ(texts(zuObjectPtr(meta->createInstance())), declared);
 }
 
 TEST_F(RegistryMap, LoadsASectionOnceUnlessForced) {
