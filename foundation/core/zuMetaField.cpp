@@ -197,7 +197,8 @@ void zuMetaField::setDefault(const void* value) {
         _default = _declaredDefault;
         return;
     }
-    if (value ? (_default.size() == _size && std::memcmp(_default.data(), value, _size) == 0) : _default.empty())
+    if (value ? (_default.size() == _size && std::memcmp(_default.data(), value, _size) == 0)
+              : _default.empty())
         return;
     if (value)
         _default.assign(bytes, bytes + _size);

@@ -13,8 +13,9 @@ std::unordered_map<const char*, zuMetaObject*>& types() {
 }
 } // namespace
 
-zuMetaObject* zuMetaObject::create(const char* name, zuMetaObject* (*parent)(), size_t size, ConstructFn construct,
-                                   InitFieldsFn initFields, HookFn registerHook, uint32_t hooks) {
+zuMetaObject* zuMetaObject::create(const char* name, zuMetaObject* (*parent)(), size_t size,
+                                   ConstructFn construct, InitFieldsFn initFields, HookFn registerHook,
+                                   uint32_t hooks) {
     zuMetaObject* m = new zuMetaObject();
     m->makePermanent();
     m->_name = zuStringRef(name);

@@ -28,8 +28,9 @@ public:
         kAllHooks = (1u << 6) - 1,
     };
 
-    static zuMetaObject* create(const char* name, zuMetaObject* (*parent)(), size_t size, ConstructFn construct,
-                                InitFieldsFn initFields, HookFn registerHook, uint32_t hooks = kAllHooks);
+    static zuMetaObject* create(const char* name, zuMetaObject* (*parent)(), size_t size,
+                                ConstructFn construct, InitFieldsFn initFields, HookFn registerHook,
+                                uint32_t hooks = kAllHooks);
 
     zuStringRef getName() const { return _name; }
     zuMetaObject* getParent() const { return _parent; }

@@ -254,7 +254,9 @@ TEST_F(DataPump, AnInterfaceThatCannotComputeStillHandsOnTheValueItHolds) {
              return pumpInto(t, "_level", floatFrom(makeFloatSource({4}, {1}, ZU_UTILS_PLAY_MODE_LOOP)));
          }},
         {"fewer values than keys",
-         [&](zuPumpTarget* t) { return pumpInto(t, "_level", floatFrom(makeFloatSource({0, 3}, {1}))); }},
+         [&](zuPumpTarget* t) {
+             return pumpInto(t, "_level", floatFrom(makeFloatSource({0, 3}, {1})));
+         }},
         {"a mask list entry that is no bit mask",
          [&](zuPumpTarget* t) {
              zuSmartPointer<zuBitMaskList> list = zuCreate<zuBitMaskList>();

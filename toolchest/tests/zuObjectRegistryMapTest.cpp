@@ -129,7 +129,6 @@ public:
 };
 ZU_IMPLEMENT_CLASS(zuMapScene)
 
-
 namespace {
 
 class RegistryMap : public ::testing::Test {

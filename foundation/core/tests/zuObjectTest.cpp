@@ -77,10 +77,10 @@ public:
 ZU_IMPLEMENT_CLASS(zuTestHolder)
 
 // Fields whose defaults a test changes; no other test creates these classes.
-#define ZU_FIELDS_zuTestDefaults(F)                                                                     \
-    F(int, _count, 7, )                                                                                \
-    F(zuStringRef, _label, "declared", )                                                               \
-    F(TestColour, _colour, kRed, )                                                                     \
+#define ZU_FIELDS_zuTestDefaults(F)                                                                          \
+    F(int, _count, 7, )                                                                                      \
+    F(zuStringRef, _label, "declared", )                                                                     \
+    F(TestColour, _colour, kRed, )                                                                           \
     F(double, _weight, 0.5, )
 class zuTestDefaults : public zuNamedObject {
     ZU_DECLARE_CLASS(zuTestDefaults, zuNamedObject)
@@ -126,8 +126,11 @@ TEST_F(ObjectModel, ObjectsStartAtTheDefaultsTheirFieldsHaveWhenTheyAreCreated) 
         const char* field;
         const char* changed;
     };
-    const Case cases[] = {{"_count", "11"}, {"_label", "from settings"}, {"_colour", "kGreen"},
-                          {"_weight", "2.25"}, {"_extra", "-3"}};
+    const Case cases[] = {{"_count", "11"},
+                          {"_label", "from settings"},
+                          {"_colour", "kGreen"},
+                          {"_weight", "2.25"},
+                          {"_extra", "-3"}};
     auto texts = [&](zuObject* o) {
         std::vector<std::string> v;
         for (const Case& c : cases) v.push_back(derived->getMetaField(c.field)->getAsString(o));
