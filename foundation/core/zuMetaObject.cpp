@@ -146,9 +146,15 @@ zuObject* zuMetaObject::make(zuMemoryPool* pool, bool mayFail, bool& outOfMemory
         *static_cast<zuObject**>(f->getAddress(o)) = child;
     }
     const uint32_t hooks = m->_hooks;
-    if (hooks & kAllocateHook) o->userAllocateFields();
-    if (hooks & kResetHook) o->userResetFields();
-    if (hooks & kInstantiateHook) o->userInstantiate();
+    try {
+        if (hooks & kAllocateHook) o->userAllocateFields();
+        if (hooks & kResetHook) o->userResetFields();
+        if (hooks & kInstantiateHook) o->userInstantiate();
+    } catch (...) {
+        // A hook that ran out of memory leaves an object nobody holds yet.
+        o->discard();
+        throw;
+    }
     return o;
 }
 

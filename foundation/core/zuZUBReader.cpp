@@ -15,12 +15,21 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <unordered_set>
 
 using namespace zuZUB;
+
+namespace {
+// What one file may make: every object costs memory, also one whose record is empty (12 bytes of
+// file), so the objects of a file may take at most this many bytes of memory per byte of file,
+// and any file this much.
+constexpr uint64_t kObjectBytesPerFileByte = 32;
+constexpr uint64_t kMinObjectBudget = uint64_t(64) << 20;
+} // namespace
 
 // Bytes of a file or of memory, read forward through a window. Every caller checks a length
 // against the file's size before asking for it, so a short read means the file changed under us.
@@ -149,6 +158,7 @@ struct FileClass {
     zuMetaObject* meta = nullptr;
     std::vector<ReadOp> ops;
     uint64_t minRecord = 0; // the fewest bytes an object's fields can take
+    uint64_t cost = 0;      // bytes of memory one object of the class takes
     bool bound = false;
     bool warnedCreate = false;
 };
@@ -217,6 +227,12 @@ private:
     bool xrefs();
     bool dirs();
     bool data();
+    // Objects of known classes cost memory whether or not their records carry data: what a file
+    // may make is bounded by its size.
+    bool withinBudget();
+    // Back references that name objects nothing but the object table keeps alive would dangle once
+    // the table lets go of them: they are left empty.
+    void dropUnheldBackReferences();
 
     void bindClass(FileClass& c);
     bool bind(const FileType* t, const zuMetaField* target, ReadOp& op, const char* cls, const char* field);
@@ -247,6 +263,22 @@ private:
     std::vector<Dependency> _deps;
     std::vector<uint32_t> _objectClass;
     std::vector<zuObject*> _xrefs;
+    std::vector<bool> _xrefIsObject; // an object of a dependency file (the others are metadata)
+    // Counted references among the file's objects (holder, held), in the order read: every one
+    // points backwards, so one pass from the back finds all that the roots hold.
+    struct HeldRef {
+        uint32_t from, to;
+    };
+    std::vector<HeldRef> _held;
+    std::vector<std::pair<uint32_t, zuObject*>> _heldOutside; // counted references into dependencies
+    struct BackRef {
+        zuObject** slot;
+        uint32_t from;
+        uint32_t to; // kOutside for an object of a dependency
+        zuObject* target;
+    };
+    static constexpr uint32_t kOutside = UINT32_MAX;
+    std::vector<BackRef> _backRefs;
     std::vector<DirRecord> _dirs;
 };
 
@@ -690,6 +722,7 @@ bool zuZUBReader::xrefs() {
     if (!count(n, 9, "outside references")) return false;
     if (uint64_t(n) + _objectClass.size() >= kNullString) return fail("too many references");
     _xrefs.assign(n, nullptr);
+    _xrefIsObject.assign(n, false);
     for (uint32_t i = 0; i < n; ++i) {
         uint8_t kind;
         uint32_t a, b;
@@ -705,6 +738,7 @@ bool zuZUBReader::xrefs() {
                 return fail("reference %u to object %u of %s, out of range (%u objects)", i, b, d.name.text(),
                             d.count);
             if (d.resolved) _xrefs[i] = d.table[b];
+            _xrefIsObject[i] = true;
             break;
         }
         case kXrefClass:
@@ -837,6 +871,21 @@ bool zuZUBReader::assignRef(const ReadOp& op, void* dst, uint32_t r) {
     // An object created with its owner is never taken away by a file.
     if (!o && f->isCreatedWithOwner()) return true;
     f->valueAssign(dst, &o);
+    if (o) {
+        const size_t n = objects.size();
+        const bool local = r <= n;
+        if (local || _xrefIsObject[r - n - 1]) {
+            if (f->isCounted()) {
+                if (local)
+                    _held.push_back({_currentObject, r - 1});
+                else
+                    _heldOutside.emplace_back(_currentObject, o);
+            } else {
+                _backRefs.push_back(
+                    {static_cast<zuObject**>(dst), _currentObject, local ? r - 1 : kOutside, o});
+            }
+        }
+    }
     return true;
 }
 
@@ -965,13 +1014,15 @@ bool zuZUBReader::data() {
     for (uint32_t c : _objectClass)
         if ((least += 8 + _classes[c].minRecord) > have)
             return fail("%zu objects need more than the %" PRIu64 " bytes of object data", n, have);
+    if (!withinBudget()) return false;
     objects.resize(n);
     zuMemoryPool* pool = nullptr;
     for (size_t i = 0; i < n; ++i) {
         FileClass& c = _classes[_objectClass[i]];
-        bindClass(c);
         if (!c.meta) continue;
-        objects[i] = c.meta->createInstance(pool);
+        bool outOfMemory = false;
+        objects[i] = c.meta->tryCreateInstance(pool, &outOfMemory);
+        if (outOfMemory) return fail("out of memory making object %zu (a %s)", i, c.name.text());
         if (!objects[i] && !c.warnedCreate) {
             c.warnedCreate = true;
             warn("class %s cannot be created: its objects are skipped", c.name.text());
@@ -1013,6 +1064,82 @@ bool zuZUBReader::data() {
         }
     }
     return true;
+}
+
+namespace {
+
+// Bytes one object of the class takes, with what it creates with itself.
+uint64_t creationCost(const zuMetaObject* m, int depth = 0) {
+    uint64_t cost = m->getSize();
+    if (depth >= 8) return cost;
+    for (const zuMetaField* f : m->getMetaFields())
+        if (f->isCreatedWithOwner())
+            if (const zuMetaObject* c = f->getConcreteClass()) cost += creationCost(c, depth + 1);
+    return cost;
+}
+
+} // namespace
+
+bool zuZUBReader::withinBudget() {
+    uint64_t cost = 0;
+    for (FileClass& c : _classes) {
+        bindClass(c);
+        c.cost = c.meta && !c.meta->isAbstract() ? creationCost(c.meta) : 0;
+    }
+    for (uint32_t c : _objectClass) cost += _classes[c].cost;
+    const uint64_t budget = std::max<uint64_t>(kMinObjectBudget, _in.size() * kObjectBytesPerFileByte);
+    if (cost > budget)
+        return fail("%zu objects would take %" PRIu64 " bytes of memory, more than a file of %" PRIu64
+                    " bytes may make (%" PRIu64 ")",
+                    _objectClass.size(), cost, _in.size(), budget);
+    return true;
+}
+
+void zuZUBReader::dropUnheldBackReferences() {
+    if (_backRefs.empty()) return;
+    const size_t n = objects.size();
+    std::vector<bool> held(n, false);
+    for (const DirRecord& d : _dirs) {
+        for (uint32_t r : d.roots)
+            if (r && r <= n) held[r - 1] = true;
+        for (uint32_t r : d.entries)
+            if (r && r <= n && zuCast<zuDirectoryEntry>(objects[r - 1].get())) held[r - 1] = true;
+    }
+    for (size_t k = _held.size(); k-- > 0;)
+        if (held[_held[k].from]) held[_held[k].to] = true;
+
+    // Objects of dependencies are alive for as long as this file's counted references hold them,
+    // and so is what those objects hold in turn. Found only when a back reference leads there.
+    std::unordered_set<const zuObject*> outside;
+    bool outsideKnown = false;
+    auto heldOutside = [&](const zuObject* target) {
+        if (!outsideKnown) {
+            outsideKnown = true;
+            std::vector<zuObject*> work;
+            for (auto& [from, o] : _heldOutside)
+                if (held[from] && outside.insert(o).second) work.push_back(o);
+            while (!work.empty()) {
+                zuObject* o = work.back();
+                work.pop_back();
+                for (const zuMetaField* f : o->getMeta()->getMetaFields())
+                    zuForEachReference(f, f->getAddress(o), [&](zuObject* t, const zuMetaField* slot) {
+                        if (slot->isCounted() && outside.insert(t).second) work.push_back(t);
+                    });
+            }
+        }
+        return outside.count(target) != 0;
+    };
+    size_t dropped = 0;
+    const BackRef* first = nullptr;
+    for (const BackRef& b : _backRefs) {
+        if (b.to != kOutside ? held[b.to] : heldOutside(b.target)) continue;
+        *b.slot = nullptr;
+        if (!dropped++) first = &b;
+    }
+    if (dropped)
+        warn("%zu back references name objects that nothing in the file keeps alive (the first in object %u, "
+             "a %s); they are left empty",
+             dropped, first->from, objects[first->from]->getMeta()->getName().text());
 }
 
 void zuZUBReader::finish() {
@@ -1058,7 +1185,10 @@ void zuZUBReader::finish() {
 }
 
 bool zuZUBReader::run() {
-    return header() && strings() && classes() && deps() && objectTable() && xrefs() && dirs() && data();
+    if (!(header() && strings() && classes() && deps() && objectTable() && xrefs() && dirs() && data()))
+        return false;
+    dropUnheldBackReferences();
+    return true;
 }
 
 bool zuZUBFile::readWith(zuZUBInput& in, const char* name, int depth, zuZUBReadContext& context) {
@@ -1078,7 +1208,7 @@ bool zuZUBFile::readWith(zuZUBInput& in, const char* name, int depth, zuZUBReadC
     _table.clear();
     _hasTable = false;
     bool ok;
-    {
+    try {
         zuZUBReader r(in, name, this, provided, folder, depth < 0 ? 0 : depth, context);
         ok = r.run();
         if (ok) {
@@ -1086,6 +1216,12 @@ bool zuZUBFile::readWith(zuZUBInput& in, const char* name, int depth, zuZUBReadC
             _table = std::move(r.objects);
             _hasTable = true;
         }
+    } catch (const std::bad_alloc&) {
+        // A file within its budget can still meet a machine short of memory.
+        zuReportError("%s: out of memory while reading", name);
+        _table.clear();
+        _hasTable = false;
+        ok = false;
     }
     if (depth >= 0 && _loadDependencies) context.opened.pop_back();
     if (!ok) {

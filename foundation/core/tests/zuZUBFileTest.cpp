@@ -1,6 +1,7 @@
 #include "foundation/core/zuZUBFile.h"
 #include "foundation/core/tests/fixtures/zuZUBTestClasses.h"
 #include "foundation/core/zuBitMask.h"
+#include "foundation/core/zuDirectoryPrinter.h"
 #include "foundation/core/zuReport.h"
 #include "foundation/core/zuResource.h"
 
@@ -695,6 +696,35 @@ TEST_F(ZUBFileEdits, WhatDoesNotFitIsReportedAndLeftAtItsDefault) {
     }
 }
 
+// A back reference may only name an object that a root or a counted reference keeps alive: the
+// object table lets go of the rest after a write, or when a host keeps the roots and releases the
+// file, and the reference would then dangle.
+TEST_F(ZUBFileEdits, ABackReferenceNeverOutlivesWhatItNames) {
+    FileMap m(_bytes);
+    std::vector<uint8_t> b = _bytes;
+    put32(b, nodeField(m, 2, 3), 0); // root's next: none, so only the table holds n
+    put32(b, nodeField(m, 0, 4), 5); // c's parent: n
+    writeBytes(path("unheld.zub"), b);
+    keepAsSeed(path("unheld.zub"), "unheld.zub");
+    zuSmartPointer<zuTestNode> root = readChanged(b);
+    ASSERT_NE(root, nullptr) << allReports();
+    EXPECT_TRUE(reported(zuReportLevel::Warning,
+                         "1 back references name objects that nothing in the file keeps "
+                         "alive (the first in object 1, a zuTestNode); they are left empty"))
+        << allReports();
+    auto* c = zuCast<zuTestNode>(root->children()->get(0));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->parent(), nullptr);
+    EXPECT_EQ(root->next(), nullptr);
+
+    // The host keeps the root and lets the file go: everything still reachable can be walked.
+    _in = nullptr;
+    zuSmartPointer<zuDirectory> kept = zuCreate<zuDirectory>();
+    kept->appendObject(root);
+    std::string text = zuDirectoryPrinter().print(kept);
+    EXPECT_NE(text.find("_name = \"c\""), std::string::npos) << text;
+}
+
 TEST_F(ZUBFile, AnEnumValueWithoutANameKeepsTheDefault) {
     zuSmartPointer<zuTestAllKinds> a = zuCreate<zuTestAllKinds>();
     zuTestField<zuTestShape>(a, K::k_shape) = kShapeSphere;
@@ -1110,6 +1140,67 @@ TEST_F(ZUBFile, ReadingTimeFollowsTheFileSizeHoweverTheTypesNest) {
             EXPECT_NE(zuCast<zuNamedObject>(in->getObject(0)), nullptr);
         }
     }
+}
+
+// Every object of a known class costs memory, also one whose record is empty: a file may make at
+// most a bounded multiple of its own size (and any file some megabytes), so a small file cannot
+// ask for gigabytes.
+TEST_F(ZUBFile, WhatAFileMakesIsBoundedByItsSize) {
+    struct Case {
+        const char* what;
+        uint32_t objects;
+        bool reads;
+    };
+    const Case cases[] = {{"a thousand empty records of a large class", 1000, true},
+                          {"a quarter of a million of them", 250000, false}};
+    zuMetaObject* kinds = zuTestAllKinds::getClassMeta();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        _reports.clear();
+        CraftedFile f;
+        CraftedFile::u32(f.clas, 1);
+        CraftedFile::u32(f.clas, f.str("zuTestAllKinds"));
+        CraftedFile::u32(f.clas, 0);
+        CraftedFile::u32(f.deps, 0);
+        f.emptyObjects(c.objects);
+        CraftedFile::u32(f.xref, 0);
+        f.ownDirectory({1});
+        std::vector<uint8_t> b = f.bytes();
+        if (c.reads) {
+            writeBytes(path("empty-records.zub"), b);
+            keepAsSeed(path("empty-records.zub"), "empty-records.zub");
+        }
+        const int64_t before = kinds->getInstanceCount();
+        zuSmartPointer<zuZUBFile> in = zuCreate<zuZUBFile>();
+        EXPECT_EQ(in->readFromMemory(b.data(), b.size(), "empty-records.zub"), c.reads) << allReports();
+        if (c.reads) {
+            EXPECT_EQ(in->getObjectTable().size(), c.objects);
+        } else {
+            EXPECT_TRUE(reported(zuReportLevel::Error, "250000 objects would take")) << allReports();
+            EXPECT_EQ(kinds->getInstanceCount(), before) << "nothing was made";
+            EXPECT_EQ(in->getObjectCount(), 0u);
+        }
+    }
+}
+
+// Memory that runs out while a file is read is an error of that read, not the end of the process.
+TEST_F(ZUBFile, RunningOutOfMemoryFailsTheRead) {
+    zuSmartPointer<zuZUBFile> out = zuCreate<zuZUBFile>();
+    zuSmartPointer<zuTestNode> root = makeNode("root", 1);
+    root->setNext(makeNode("next", 2));
+    out->appendObject(root);
+    out->appendObject(zuCreate<zuTestGreedy>());
+    ASSERT_EQ(out->write(path("greedy.zub").c_str()), 1);
+    const int64_t nodes = zuTestNode::getClassMeta()->getInstanceCount();
+    zuTestGreedy::failAllocation() = true;
+    zuSmartPointer<zuZUBFile> in = zuCreate<zuZUBFile>();
+    bool ok = in->read(path("greedy.zub").c_str());
+    zuTestGreedy::failAllocation() = false;
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(reported(zuReportLevel::Error, "greedy.zub: out of memory while reading")) << allReports();
+    EXPECT_EQ(in->getObjectCount(), 0u);
+    EXPECT_EQ(zuTestNode::getClassMeta()->getInstanceCount(), nodes) << "what was made is released";
+    EXPECT_TRUE(in->read(path("greedy.zub").c_str())) << allReports();
 }
 
 // A chain of files each naming the next one several times, or two files that share a third:
