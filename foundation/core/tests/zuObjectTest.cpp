@@ -1,11 +1,13 @@
 #include "foundation/core/zuCore.h"
 #include "foundation/core/zuDataList.h"
+#include "foundation/core/zuHash.h"
 #include "foundation/core/zuNamedObject.h"
 #include "foundation/core/zuObjectList.h"
 #include "foundation/core/zuReflect.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -324,6 +326,19 @@ TEST(StringRef, InternedTextsSharePointers) {
     EXPECT_TRUE(x.equals("hello"));
     EXPECT_FALSE(null.equals(""));
     EXPECT_TRUE(zuStringRef::find("never interned before 1234").isNull());
+}
+
+TEST(StringRef, TheKeyedHashIsSipHash24) {
+    uint64_t key[2];
+    unsigned char k[16], message[15];
+    for (int i = 0; i < 16; ++i) k[i] = static_cast<unsigned char>(i);
+    for (int i = 0; i < 15; ++i) message[i] = static_cast<unsigned char>(i);
+    std::memcpy(key, k, sizeof key);
+    // The reference vectors of the algorithm's authors.
+    EXPECT_EQ(zuKeyedHash(key, message, 15), 0xa129ca6149be45e5ull);
+    EXPECT_EQ(zuKeyedHash(key, message, 0), 0x726fdb47dd0e0e31ull);
+    EXPECT_EQ(zuTextHash("text"), zuTextHash(std::string("te") + "xt"));
+    EXPECT_NE(zuTextHash("text"), zuTextHash("texT"));
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -1201,6 +1202,36 @@ TEST_F(ZUBFile, RunningOutOfMemoryFailsTheRead) {
     EXPECT_EQ(in->getObjectCount(), 0u);
     EXPECT_EQ(zuTestNode::getClassMeta()->getInstanceCount(), nodes) << "what was made is released";
     EXPECT_TRUE(in->read(path("greedy.zub").c_str())) << allReports();
+}
+
+// A file whose texts are chosen so that an unkeyed hash sends them all to one place of the string
+// table (the same low bits under std::hash): they do not pile up, as the table is keyed per
+// process. Unkeyed, reading 50 000 of them took seconds where plain texts take milliseconds.
+TEST_F(ZUBFile, TextsChosenToCollideSpreadOverTheStringTable) {
+    const uint64_t bits = 14, mask = (uint64_t(1) << bits) - 1;
+    CraftedFile f;
+    char text[] = "zu-collide-aaaaaa";
+    const size_t digits = 6, first = sizeof text - 1 - digits;
+    const std::string_view view(text, sizeof text - 1);
+    const uint64_t target = std::hash<std::string_view>()(view) & mask;
+    while (f.strings.size() < 300) {
+        for (size_t d = sizeof text - 2; d >= first && ++text[d] > 'z'; --d) text[d] = 'a';
+        if ((std::hash<std::string_view>()(view) & mask) == target) f.str(std::string(view));
+    }
+    CraftedFile::u32(f.clas, 0);
+    CraftedFile::u32(f.deps, 0);
+    f.emptyObjects(0);
+    CraftedFile::u32(f.xref, 0);
+    f.ownDirectory({});
+    std::vector<uint8_t> b = f.bytes();
+    writeBytes(path("collide.zub"), b);
+    keepAsSeed(path("collide.zub"), "collide.zub");
+    zuSmartPointer<zuZUBFile> in = zuCreate<zuZUBFile>();
+    ASSERT_TRUE(in->readFromMemory(b.data(), b.size(), "collide.zub")) << allReports();
+    for (const std::string& t : f.strings) EXPECT_TRUE(zuStringRef::find(t).equals(t.c_str()));
+    zuStringPoolStatistics stats = zuStringRef::getPoolStatistics();
+    EXPECT_LE(2 * stats.texts, stats.slots);
+    EXPECT_LT(stats.longestProbe, 64u) << "of " << stats.slots << " slots";
 }
 
 // A chain of files each naming the next one several times, or two files that share a third:
