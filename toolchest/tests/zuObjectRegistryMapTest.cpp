@@ -502,6 +502,56 @@ TEST_F(RegistryMap, GroupChildrenLearnTheirParent) {
     EXPECT_EQ(keptKid->getParentCount(), 0);
 }
 
+// Counted references never close a cycle (its objects would never be released): a group that
+// lists itself or two groups that list each other; a list of other objects is no cycle.
+TEST_F(RegistryMap, AReferenceThatWouldCloseACycleIsRefused) {
+    loadText("[self]\nzuClassName = zuGroup\nchildList = self\n"
+             "[left]\nzuClassName = zuGroup\nchildList = right\n"
+             "[right]\nzuClassName = zuGroup\nchildList = left\n"
+             "[scene]\nzuClassName = zuMapScene\nparts = wheel\n"
+             "[wheel]\nzuClassName = zuMapRoundPart\n");
+    const int64_t groups = zuGroup::getClassMeta()->getInstanceCount();
+    zuSmartPointer<zuUnresolvedSymbolList> symbols = zuCreateRef<zuUnresolvedSymbolList>();
+    EXPECT_EQ(map->preloadAllDefinedSections(registry, true, symbols), 5);
+    EXPECT_TRUE(map->resolveUnresolvedSymbols(symbols));
+    auto* self = zuCast<zuGroup>(map->getLoadedSymbols()->find("self"));
+    auto* left = zuCast<zuGroup>(map->getLoadedSymbols()->find("left"));
+    auto* right = zuCast<zuGroup>(map->getLoadedSymbols()->find("right"));
+    ASSERT_TRUE(self && left && right);
+    EXPECT_EQ(self->getChild(0), nullptr);
+    EXPECT_EQ(left->getChild(0), right);
+    EXPECT_EQ(right->getChild(0), nullptr) << "the link that would close the cycle";
+    auto* scene = zuCast<zuMapScene>(map->getLoadedSymbols()->find("scene"));
+    ASSERT_TRUE(scene && scene->parts()->getCount() == 1) << "no cycle there";
+    const char* tail = ", which would close a cycle of counted references; the reference is not set.";
+    EXPECT_EQ(warnings(),
+              (std::vector<std::string>{
+                  std::string("zuObjectRegistryMap: section \"self\" refers to \"self\" in zuGroup::_childList") + tail,
+                  std::string("zuObjectRegistryMap: section \"right\" refers to \"left\" in zuGroup::_childList") + tail}));
+
+    // Nothing is left over once the map lets go.
+    symbols = nullptr;
+    map->removeAllLoadedSymbols();
+    EXPECT_EQ(zuGroup::getClassMeta()->getInstanceCount(), groups);
+}
+
+// Loading one section at a time meets the same refusal.
+TEST_F(RegistryMap, ASectionLoadedAloneCannotListItself) {
+    loadText("[self]\nzuClassName = zuGroup\nchildList = self\n");
+    const int64_t groups = zuGroup::getClassMeta()->getInstanceCount();
+    zuSmartPointer<zuUnresolvedSymbolList> symbols = zuCreateRef<zuUnresolvedSymbolList>();
+    auto* self = loadAs<zuGroup>("self", nullptr, symbols);
+    ASSERT_NE(self, nullptr);
+    EXPECT_TRUE(map->resolveUnresolvedSymbols(symbols));
+    EXPECT_EQ(self->getChild(0), nullptr);
+    EXPECT_EQ(warnings(), std::vector<std::string>{"zuObjectRegistryMap: section \"self\" refers to \"self\" in "
+                                                   "zuGroup::_childList, which would close a cycle of counted "
+                                                   "references; the reference is not set."});
+    symbols = nullptr;
+    map->removeAllLoadedSymbols();
+    EXPECT_EQ(zuGroup::getClassMeta()->getInstanceCount(), groups);
+}
+
 class TextFile {
 public:
     explicit TextFile(const std::string& content) {
