@@ -7,19 +7,44 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::FILE* zuOpenRegularFile(const char* name, const char*& why) {
+std::FILE* zuOpenRegularFile(const char* name, const char*& why) { return zuOpenRegularFile(name, "rb", why); }
+
+std::FILE* zuOpenRegularFile(const char* name, const char* how, const char*& why) {
     why = nullptr;
+    if (!name || !how || !*how) {
+        why = std::strerror(EINVAL);
+        return nullptr;
+    }
+    const bool plus = std::strchr(how, '+') != nullptr;
+    int flags = O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+    bool creates = true;
+    switch (how[0]) {
+    case 'r':
+        flags |= plus ? O_RDWR : O_RDONLY;
+        creates = false;
+        break;
+    case 'w':
+        flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+        break;
+    case 'a':
+        flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+        break;
+    default:
+        why = std::strerror(EINVAL);
+        return nullptr;
+    }
     struct stat st;
-    if (::stat(name, &st) != 0) {
+    if (::stat(name, &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            why = "not a regular file";
+            return nullptr;
+        }
+    } else if (!creates || errno != ENOENT) {
         why = std::strerror(errno);
         return nullptr;
     }
-    if (!S_ISREG(st.st_mode)) {
-        why = "not a regular file";
-        return nullptr;
-    }
     // Non-blocking, so that a FIFO put in the file's place after the check cannot hold us up.
-    int fd = ::open(name, O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    int fd = ::open(name, flags, 0666);
     if (fd < 0) {
         why = std::strerror(errno);
         return nullptr;
@@ -30,9 +55,9 @@ std::FILE* zuOpenRegularFile(const char* name, const char*& why) {
         ::close(fd);
         return nullptr;
     }
-    int flags = ::fcntl(fd, F_GETFL);
-    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-    std::FILE* f = ::fdopen(fd, "rb");
+    int fl = ::fcntl(fd, F_GETFL);
+    if (fl >= 0) ::fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+    std::FILE* f = ::fdopen(fd, how);
     if (!f) {
         why = std::strerror(errno);
         ::close(fd);

@@ -10,6 +10,9 @@
 // waiting and checked again once open, so a path swapped between the check and the open is
 // refused too.
 std::FILE* zuOpenRegularFile(const char* name, const char*& why);
+// The same for any standard fopen mode ("r", "wb", "a+", ...): a file the mode creates is created
+// as fopen would; a path that is there and is not a regular file is never opened.
+std::FILE* zuOpenRegularFile(const char* name, const char* how, const char*& why);
 
 // Creates a new, empty file beside `target`, named target + infix + a unique suffix, exclusively
 // (no existing file is touched) and for writing; the name is put in `tmpName`. When `target`

@@ -21,6 +21,7 @@
 
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -610,6 +611,14 @@ TEST_F(RegistryMap, TextFilesAreReadWithACap) {
     r->setFilename(empty.path.c_str());
     EXPECT_TRUE(r->resolveString(nullptr, nullptr));
     EXPECT_EQ(r->getResolvedString(), zuStringRef(""));
+
+    // A FIFO would block the read for good.
+    const std::string fifo = empty.path + ".fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    r->setFilename(fifo.c_str());
+    EXPECT_FALSE(r->resolveString(nullptr, nullptr));
+    EXPECT_EQ(r->getResolvedString(), zuStringRef(""));
+    std::remove(fifo.c_str());
 
     TextFile big("");
     ASSERT_EQ(truncate(big.path.c_str(), off_t(zuTextFileResolver::kMaxTextFileSize) + 1), 0);
