@@ -482,8 +482,10 @@ bool zuMetaField::valueFromString(void* p, const char* text) const {
     }
     case zuFieldKind::ObjectRef:
     case zuFieldKind::RawPointer:
-        // Only the empty reference has a text form that can be read back.
+        // Only the empty reference has a text form that can be read back. An object created with
+        // its owner is never taken from it: the owner relies on having it.
         if (*skipSpace(text) && std::strcmp(skipSpace(text), "null") != 0) return false;
+        if (isCreatedWithOwner()) return false;
         valueRelease(p);
         if (_kind == zuFieldKind::RawPointer) *static_cast<void**>(p) = nullptr;
         return true;

@@ -144,7 +144,9 @@ public:
     // and size copy, anything else answers false.
     static bool setFromField(zuObject* b, const zuMetaField* g, const zuObject* a, const zuMetaField* f);
 
-    // Text forms. A text that does not convert leaves the field unchanged and answers false.
+    // Text forms. A text that does not convert leaves the field unchanged and answers false. A
+    // reference reads only the empty text ("" or "null"), and not into a field created with its
+    // owner, which always keeps its object.
     // A char is its one character, or "\xHH" (two hex digits) for a char outside the printable
     // ASCII range and for ';', '{' and '}', which separate the parts of the forms below; both forms
     // read back. Arrays and lists are their elements separated by "; "; a compound is its
