@@ -2,7 +2,10 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstdint>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -78,4 +81,31 @@ int zuCreateReplacementFile(const std::string& target, const char* infix, std::s
         if (errno != EEXIST) return -1;
     }
     return -1;
+}
+
+void zuRemoveStaleTemporaries(const std::string& target, const char* infix) {
+    size_t slash = target.find_last_of('/');
+    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
+    std::string prefix = (slash == std::string::npos ? target : target.substr(slash + 1)) + infix;
+    DIR* d = ::opendir(folder.c_str());
+    if (!d) return;
+    const pid_t self = ::getpid();
+    while (const struct dirent* entry = ::readdir(d)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, prefix.c_str(), prefix.size()) != 0) continue;
+        // The rest is "<process>-<count>", both decimal.
+        const char* p = name + prefix.size();
+        long long pid = 0;
+        const char* digits = p;
+        while (*p >= '0' && *p <= '9' && p - digits < 10) pid = pid * 10 + (*p++ - '0');
+        if (p == digits || *p != '-' || !p[1]) continue;
+        const char* count = ++p;
+        while (*p >= '0' && *p <= '9') ++p;
+        if (*p || p == count || pid <= 0 || pid == self || pid > INT32_MAX) continue;
+        if (::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH) continue; // alive, or not ours to know
+        std::string path = folder + "/" + name;
+        struct stat st;
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) ::unlink(path.c_str());
+    }
+    ::closedir(d);
 }

@@ -20,3 +20,8 @@ std::FILE* zuOpenRegularFile(const char* name, const char* how, const char*& why
 // otherwise it gets the usual ones (0666 less the umask). Answers the descriptor, or -1 with errno
 // set.
 int zuCreateReplacementFile(const std::string& target, const char* infix, std::string& tmpName);
+
+// Removes the temporaries that zuCreateReplacementFile made beside `target` (with this infix) for
+// processes that no longer run: a writer killed half way leaves one behind. Temporaries of this
+// process and of live ones are left alone.
+void zuRemoveStaleTemporaries(const std::string& target, const char* infix);

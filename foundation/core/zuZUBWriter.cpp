@@ -1,7 +1,7 @@
 // Writing scene files: collecting the objects, laying out the tables and encoding the object data.
 #include "foundation/core/zuZUBFile.h"
 
-#include "foundation/core/zuFileSystem.h"
+#include "foundation/core/zuFileTransaction.h"
 #include "foundation/core/zuMetaEnum.h"
 #include "foundation/core/zuReport.h"
 #include "foundation/core/zuZUBFormat.h"
@@ -10,7 +10,6 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
-#include <unistd.h>
 #include <unordered_map>
 
 using namespace zuZUB;
@@ -563,23 +562,6 @@ void collectDirectory(const zuDirectory* d, Writer& w, std::vector<const zuDirec
     for (const zuDirectory* e : embedded) roots(e);
 }
 
-// A temporary file beside the target, created exclusively so that no other file is overwritten,
-// with the permissions of the file it is to replace.
-std::FILE* createTemporary(const std::string& target, std::string& tmpName) {
-    int fd = zuCreateReplacementFile(target, ".zubtmp-", tmpName);
-    if (fd < 0) return nullptr;
-    std::FILE* f = ::fdopen(fd, "wb");
-    if (!f) {
-        int e = errno;
-        ::close(fd);
-        ::unlink(tmpName.c_str());
-        errno = e;
-        return nullptr;
-    }
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    return f;
-}
-
 } // namespace
 
 std::vector<zuObject*> zuCollectObjectTable(const zuDirectory* d) {
@@ -596,8 +578,20 @@ std::vector<zuObject*> zuCollectObjectTable(const zuDirectory* d) {
 }
 
 int zuZUBFile::write(const char* fileName) {
+    zuFileTransaction files;
+    files.setSyncToDisk(_syncToDisk);
+    if (!write(fileName, files)) return 0;
+    if (!files.commit()) {
+        zuReportError("%s: cannot write the scene file: %s", fileName, std::strerror(files.getError()));
+        return 0;
+    }
+    return 1;
+}
+
+int zuZUBFile::write(const char* fileName, zuFileTransaction& files) {
     if (!fileName || !*fileName) {
         zuReportError("Cannot write a scene file without a file name");
+        files.fail(EINVAL);
         return 0;
     }
     for (uint32_t k = 0; k < getExternalDependencyCount(); ++k) {
@@ -612,8 +606,8 @@ int zuZUBFile::write(const char* fileName) {
     std::vector<const zuDirectory*> deps;
     collectDirectory(this, w, &deps);
 
-    std::string target(fileName), tmp;
-    std::FILE* f = createTemporary(target, tmp);
+    std::string target(fileName);
+    std::FILE* f = files.add(target);
     if (!f) {
         zuReportError("%s: cannot write the scene file: %s", fileName, std::strerror(errno));
         return 0;
@@ -621,15 +615,17 @@ int zuZUBFile::write(const char* fileName) {
     Out out(f);
     bool ok = w.writeFile(this, deps, out, fileName);
     out.flush();
-    int err = out.failed() ? out.error() : 0;
-    if (ok && !err && _syncToDisk && ::fsync(::fileno(f)) != 0) err = errno;
-    if (std::fclose(f) != 0 && !err) err = errno ? errno : EIO;
-    if (ok && !err && std::rename(tmp.c_str(), target.c_str()) != 0) err = errno;
-    if (!ok || err) {
-        ::unlink(tmp.c_str());
-        if (err) zuReportError("%s: cannot write the scene file: %s", fileName, std::strerror(err));
+    if (out.failed()) {
+        zuReportError("%s: cannot write the scene file: %s", fileName, std::strerror(out.error()));
+        files.fail(out.error());
         return 0;
     }
+    if (!ok) {
+        files.fail(EINVAL); // reported by the writer
+        return 0;
+    }
+    // The table is this write's from here on: files written after this one in the same set refer
+    // to its objects by their places in it.
     _table.clear();
     _table.reserve(w.table().size());
     for (zuObject* o : w.table()) _table.emplace_back(o);

@@ -2,6 +2,7 @@
 #include "foundation/core/tests/fixtures/zuZUBTestClasses.h"
 #include "foundation/core/zuBitMask.h"
 #include "foundation/core/zuDirectoryPrinter.h"
+#include "foundation/core/zuFileTransaction.h"
 #include "foundation/core/zuReport.h"
 #include "foundation/core/zuResource.h"
 
@@ -18,6 +19,7 @@
 #include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -905,7 +907,7 @@ TEST_F(ZUBFile, AFailedWriteLeavesTheEarlierFileIntact) {
     auto leftovers = [&] {
         int n = 0;
         for (const auto& e : fs::directory_iterator(_dir))
-            n += e.path().string().find(".zubtmp") != std::string::npos;
+            n += e.path().string().find(zuFileTransaction::kInfix) != std::string::npos;
         return n;
     };
     {
@@ -958,6 +960,46 @@ TEST_F(ZUBFile, AFailedWriteLeavesTheEarlierFileIntact) {
     ASSERT_EQ(second->write(path("scene.zub").c_str()), 1);
     EXPECT_GT(readBytes(path("scene.zub")).size(), size_t(4) << 20);
     EXPECT_EQ(leftovers(), 0);
+}
+
+// A writer killed by the file-size signal leaves its temporary beside the intact earlier file; the
+// next write of that file removes it (the temporary names a process that no longer runs).
+TEST_F(ZUBFile, ATemporaryLeftByAKilledWriterIsRemovedByTheNextWrite) {
+    zuSmartPointer<zuZUBFile> small = zuCreate<zuZUBFile>();
+    small->appendObject(makeNode("small", 1));
+    ASSERT_EQ(small->write(path("scene.zub").c_str()), 1);
+    const std::vector<uint8_t> before = readBytes(path("scene.zub"));
+    auto temporaries = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(_dir))
+            n += e.path().filename().string().find(zuFileTransaction::kInfix) != std::string::npos;
+        return n;
+    };
+
+    zuSmartPointer<zuTestAllKinds> big = zuCreate<zuTestAllKinds>();
+    zuTestField<zuSmartPointer<zuIntList>>(big, K::k_intList)->setCount(1 << 20);
+    zuSmartPointer<zuZUBFile> large = zuCreate<zuZUBFile>();
+    large->appendObject(big);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct rlimit limit;
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 64 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+        large->write(path("scene.zub").c_str());
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+    EXPECT_EQ(temporaries(), 1);
+    EXPECT_EQ(readBytes(path("scene.zub")), before);
+
+    ASSERT_EQ(small->write(path("scene.zub").c_str()), 1);
+    EXPECT_EQ(temporaries(), 0);
+    EXPECT_EQ(readBytes(path("scene.zub")), before);
 }
 
 TEST_F(ZUBFile, ReadingAMissingFileOrAFolderFails) {
