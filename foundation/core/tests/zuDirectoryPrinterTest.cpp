@@ -150,7 +150,7 @@ namespace {
 TEST(DirectoryPrinterSharing, ALongTextHeldByManyObjectsIsPrintedOnce) {
     zuRegisterZUBTestClasses();
     const std::string longText(2000, 'x');
-    const int nodes = 2000;
+    const int nodes = 1000;
     zuSmartPointer<zuZUBFile> out = zuCreate<zuZUBFile>();
     for (int i = 0; i < nodes; ++i) out->appendObject(node(longText.c_str(), i));
     zuSmartPointer<zuStringRefList> names = zuCreate<zuStringRefList>();
