@@ -85,8 +85,8 @@ public:
         size_t n = std::strlen(s.c_str());
         if (n <= _options.maxRepeatedText) return cat({"\"", s.c_str(), "\""});
         auto [it, added] = _texts.emplace(s.c_str(), static_cast<int>(_texts.size()) + 1);
-        std::string tag = "$" + std::to_string(it->second);
-        std::string size = std::to_string(n) + " characters";
+        const std::string number = std::to_string(it->second), length = std::to_string(n);
+        const std::string tag = cat({"$", number}), size = cat({length, " characters"});
         if (added) return cat({"\"", s.c_str(), "\" (", tag, ", ", size, ")"});
         return cat({"text ", tag, " (", size, ", see above)"});
     }
@@ -107,7 +107,7 @@ public:
                 data = static_cast<const char*>(static_cast<const zuDataListStorage*>(p)->data);
                 n = static_cast<const zuDataListStorage*>(p)->count;
             }
-            std::string s = list ? "[" + std::to_string(n) + "]" : std::string();
+            std::string s = list ? cat({"[", std::to_string(n), "]"}) : std::string();
             uint32_t shown = list && n > _options.maxValues ? _options.maxValues : n;
             for (uint32_t i = 0; i < shown; ++i) {
                 s += i ? "; " : (list ? " " : "");

@@ -110,6 +110,12 @@ public:
     bool isCreatedWithOwner() const { return _flags & kCreatedWithOwner; }
     bool isCounted() const { return _kind == zuFieldKind::ObjectRef && !(_flags & kNotCounted); }
     bool isWritten() const { return !(_flags & kNotWritten); }
+    // Whether a value of the field is its bytes alone (a copy is a copy of getSize() bytes): every
+    // kind but references, arrays, lists and compounds.
+    bool isPlainValue() const {
+        return _kind != zuFieldKind::ObjectRef && _kind != zuFieldKind::FixedArray &&
+               _kind != zuFieldKind::DataArray && _kind != zuFieldKind::Compound;
+    }
     void setFlag(uint32_t flag, bool on) { _flags = on ? (_flags | flag) : (_flags & ~flag); }
 
     // Object references: the referenced class, and the pool created-with-owner objects come from.

@@ -39,9 +39,22 @@ public:
     // Whether the interface's value may be written into the destination field.
     bool canWrite() const;
 
+    // The memory an update touches (the pump itself, its interface and what that reads, the
+    // destination field), at most kMaxHotData addresses; answers how many. For drivers that
+    // prefetch them before the next update: they are never read.
+    static constexpr int kMaxHotData = zuDataPumpInterface::kMaxHotData + 3;
+    int getHotData(const void** out) const;
+
     void preWrite() override {}
     // Restores the destination descriptor from the stored names; an unknown class leaves it as read.
     void postFileRead() override;
+
+private:
+    // The value descriptor, destination descriptor and destination class that the last full check
+    // found fitting: an update with the same three (the usual case, every frame) skips the check.
+    const zuMetaField* _fitValue = nullptr;
+    const zuMetaField* _fitDest = nullptr;
+    const zuMetaObject* _fitClass = nullptr;
 };
 
 } // namespace Utils

@@ -402,6 +402,44 @@ TEST_F(DataPump, TheManagerUpdatesEveryPumpInOrder) {
     EXPECT_FLOAT_EQ(targets[2]->weight(), 0.8f);
     EXPECT_EQ(targets[2]->position(), zuVec3f(8, 8, 8));
     EXPECT_FLOAT_EQ(target->weight(), 1.0f);
+
+    // Pumps put into the list directly, and pumps whose pieces changed between frames, are updated
+    // like the others, frame after frame.
+    zuSmartPointer<zuPumpTarget> late = zuCreate<zuPumpTarget>();
+    manager->getList()->append(pumpInto(late, "_weight", floatRamp()));
+    zuDataPump* moved = manager->getList()->get(0);
+    moved->setDataPumpInterface(floatRamp(ZU_UTILS_PLAY_MODE_CLAMP));
+    for (int64_t t : {3, 4, 25}) {
+        EXPECT_TRUE(manager->update(t));
+        EXPECT_FLOAT_EQ(late->weight(), float(t % 11) / 10.0f) << t;
+        EXPECT_FLOAT_EQ(targets[1]->weight(), float(t % 11) / 10.0f) << t;
+    }
+}
+
+// A pump checks its pieces again whenever one of them is another than at the last update, also
+// when it was changed behind the pump's back, through its fields.
+TEST_F(DataPump, APumpChecksPiecesThatChangedSinceItsLastUpdate) {
+    zuSmartPointer<zuDataPump> p = pumpInto(target, "_weight", floatRamp());
+    ASSERT_TRUE(p->update(5));
+    zuSmartPointer<zuPumpStranger> stranger = zuCreate<zuPumpStranger>();
+    zuObject* raw = stranger.get();
+    zuDataPump::getk_destObj()->setFromMemory(p, &raw);
+    EXPECT_FALSE(p->update(6)) << "the field is not one of the stranger's class";
+    raw = target.get();
+    zuDataPump::getk_destObj()->setFromMemory(p, &raw);
+    EXPECT_TRUE(p->update(7));
+    EXPECT_FLOAT_EQ(target->weight(), 0.7f);
+    zuSmartPointer<zuDataPumpVec3fLinearInterface> v3 = zuCreate<zuDataPumpVec3fLinearInterface>();
+    v3->setDataPumpSource(makeVec3fSource({0, 10}, {{1, 1, 1}, {2, 2, 2}}));
+    raw = v3.get();
+    zuDataPump::getk_dpi()->setFromMemory(p, &raw);
+    EXPECT_FALSE(p->update(8)) << "a vec3f does not go into a float";
+    EXPECT_FLOAT_EQ(target->weight(), 0.7f);
+    zuMetaField* position = zuPumpTarget::getk_position();
+    raw = position;
+    zuDataPump::getk_destMeta()->setFromMemory(p, &raw);
+    EXPECT_TRUE(p->update(5));
+    EXPECT_EQ(target->position(), zuVec3f(1.5f, 1.5f, 1.5f));
 }
 
 TEST_F(DataPump, InfosAndManagersShareTheListOperations) {
