@@ -1189,8 +1189,9 @@ void zuZUBReader::finish() {
     // Every object has its fields before any hook runs; referenced objects come first.
     for (zuObjectPtr& o : objects)
         if (o) {
-            o->postRead();
-            o->postFileRead();
+            const uint32_t hooks = o->getMeta()->getHooks();
+            if (hooks & zuMetaObject::kPostReadHook) o->postRead();
+            if (hooks & zuMetaObject::kPostFileReadHook) o->postFileRead();
         }
 }
 

@@ -664,8 +664,9 @@ private:
     void push(zuObject* o, WClass* c) {
         _index.insert(o, PtrIndex::kNone); // on the stack: a reference back to it closes a cycle
         if (_hooks) {
-            o->preWrite();
-            o->preFileWrite();
+            const uint32_t hooks = c->meta->getHooks();
+            if (hooks & zuMetaObject::kPreWriteHook) o->preWrite();
+            if (hooks & zuMetaObject::kPreFileWriteHook) o->preFileWrite();
         }
         size_t begin = _kids.size();
         if (c->scan)
