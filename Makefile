@@ -14,8 +14,8 @@ build-release: deps
 	@cmake --preset release >/dev/null
 	@cmake --build --preset release -j $(JOBS)
 
-# The scene-file reader is fuzzed for a bounded time first, so that the test summary ends the run.
-FUZZ_SECONDS ?= 60
+# The scene-file reader and the image decoders are fuzzed for a bounded time first, so that the test summary ends the run.
+FUZZ_SECONDS ?= 90
 
 test: build-debug
 	@scripts/run-fuzz $(FUZZ_SECONDS) > build/fuzz.log 2>&1 || (tail -n 40 build/fuzz.log; exit 1)
@@ -25,7 +25,10 @@ test: build-debug
 demo: build-release
 	@scripts/demo build/release/bin
 
-bench: build-release
+bench: deps
+	@scripts/install-bench-deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bin/bench_*; do echo "== $$b"; $$b; done
 
 clean:

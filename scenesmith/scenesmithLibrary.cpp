@@ -4,12 +4,27 @@
 #include "toolchest/toolchestLibrary.h"
 
 #include "scenesmith/appearance/zuImpAttrBuilder.h"
+#include "scenesmith/appearance/zuImpMipMapBuilder.h"
+#include "scenesmith/appearance/zuImpTextureFilter.h"
+#include "scenesmith/appearance/zuImpTextureMapBuilder.h"
+#include "scenesmith/appearance/zuImpTextureSourceBuilder.h"
+#include "scenesmith/appearance/zuImpBlendType.h"
+#include "scenesmith/appearance/zuImpColorBuilder.h"
+#include "scenesmith/appearance/zuImpEnvironmentChannel.h"
+#include "scenesmith/appearance/zuImpMaterialBuilder.h"
+#include "scenesmith/appearance/zuImpOpacityChannel.h"
+#include "scenesmith/appearance/zuImpShaderChannel.h"
+#include "scenesmith/appearance/zuImpShaderBuilder.h"
+#include "scenesmith/geometry/zuImpGeometryBuilder.h"
+#include "scenesmith/geometry/zuImpMorphTarget.h"
 #include "scenesmith/geometry/zuImpTriangle.h"
 #include "scenesmith/geometry/zuImpTriangleGroup.h"
 #include "scenesmith/geometry/zuImpVertex3D.h"
+#include "scenesmith/rig/zuImpCameraBuilder.h"
 #include "scenesmith/rig/zuImpJointBuilder.h"
 #include "scenesmith/rig/zuImpLightBuilder.h"
 #include "scenesmith/rig/zuImpShadowBuilder.h"
+#include "scenesmith/rig/zuImpSkin.h"
 #include "scenesmith/scene/impIntObjectPool.h"
 #include "scenesmith/scene/zuImpAnimatedGroupBuilder.h"
 #include "scenesmith/scene/zuImpBezierKeyCurve.h"
@@ -37,14 +52,28 @@ void scenesmith_arkRegister() {
     Tovi::toolchest_arkRegister();
     zuImpAnimatedGroupBuilder::arkRegister();
     zuImpAttrBuilder::arkRegister();
+    impTextureMatrixStateAttrPool::arkRegister();
     zuImpBezierKeyCurve::arkRegister();
     zuImpBezierKey::arkRegister();
+    zuImpBlendId::arkRegister();
+    zuImpBlendType::arkRegister();
     zuImpBlendedTriangleGroup::arkRegister();
+    zuImpBumpShaderChannel::arkRegister();
+    zuImpCameraBuilder::arkRegister();
+    zuImpColorBuilder::arkRegister();
+    impColorAttrPool::arkRegister();
+    zuImpColorId::arkRegister();
+    zuImpDataChannel::arkRegister();
     zuImpDataPumpPool::arkRegister();
+    zuImpDiffuseShaderChannelList::arkRegister();
+    zuImpDiffuseShaderChannel::arkRegister();
     zuImpDoubleId::arkRegister();
+    zuImpEnvironmentChannel::arkRegister();
     zuImpFileStructure::arkRegister();
     zuImpFloatId::arkRegister();
+    zuImpGeometryBuilder::arkRegister();
     zuImpGeometryInstanceId::arkRegister();
+    zuImpGlossShaderChannel::arkRegister();
     zuImpGroupBuilder::arkRegister();
     zuImpIdList::arkRegister();
     zuImpId::arkRegister();
@@ -57,14 +86,40 @@ void scenesmith_arkRegister() {
     zuImpLodBuilder::arkRegister();
     impLodChildrenPool::arkRegister();
     zuImpLodChildren::arkRegister();
+    zuImpMaterial::arkRegister();
+    zuImpMaterialBuilder::arkRegister();
+    impASPMaterialAttrPool::arkRegister();
+    impMaterialAttrPool::arkRegister();
+    zuImpMaterialId::arkRegister();
+    zuImpMipMapBuilder::arkRegister();
+    impMipMapAttrPool::arkRegister();
+    zuImpMipMapKLId::arkRegister();
+    zuImpMorphTargetList::arkRegister();
+    zuImpMorphTarget::arkRegister();
+    zuImpOpacityChannel::arkRegister();
+    zuImpOutlineChannel::arkRegister();
+    zuImpPlanarShadowBuilder::arkRegister();
     zuImpPointerId::arkRegister();
+    zuImpReflectionShaderChannel::arkRegister();
     zuImpSceneGraphBuilder::arkRegister();
+    zuImpShaderBuilderList::arkRegister();
+    zuImpShaderBuilder::arkRegister();
+    zuImpShaderChannelList::arkRegister();
+    zuImpShaderChannel::arkRegister();
+    zuImpShadingChannel::arkRegister();
     zuImpShadowBuilder::arkRegister();
+    zuImpSkin::arkRegister();
     zuImpSortedObjectPool::arkRegister();
     impIntObjectPool::arkRegister();
     zuImpStringId::arkRegister();
     zuImpSubfileStructureList::arkRegister();
     zuImpSubfileStructure::arkRegister();
+    zuImpTextureFilter::arkRegister();
+    zuImpTextureMapBuilder::arkRegister();
+    impBlendFunctionAttrPool::arkRegister();
+    impTextureBindAttrPool::arkRegister();
+    zuImpTextureSourceBuilder::arkRegister();
+    impTextureCoordSourceAttrPool::arkRegister();
     zuImpTransformBuilder::arkRegister();
     impVec3fPool::arkRegister();
     impMatrixPool::arkRegister();

@@ -7,9 +7,14 @@
 #include "foundation/core/zuObjectList.h"
 
 class zuAABox;
+class zuDrawState;
 
 #define ZU_FIELDS_zuAttribute(F)
 
+// Drawing (see zuDrawState): a state attribute answers the draw slot its class registered and
+// makes GL follow it in apply(); an attribute that carries something to draw (geometry, text) draws
+// it in draw(), with the state already applied. A class adds itself to drawing by overriding these,
+// with no change anywhere else.
 class ZU_ATTRS_API zuAttribute : public zuNamedObject {
     ZU_DECLARE_CLASS(zuAttribute, zuNamedObject)
 public:
@@ -17,6 +22,16 @@ public:
     virtual bool extendBound(zuAABox* /*box*/) const { return false; }
     // Whether the attribute is a texture, for the scene information's texture list.
     virtual bool isTexture() const { return false; }
+
+    // The slot this attribute sets (-1: not a state attribute).
+    virtual int getDrawSlot() const { return -1; }
+    // Makes GL follow this attribute: all of its slot's state.
+    virtual void apply(zuDrawState& /*state*/) const {}
+    // Draws what the attribute carries.
+    virtual void draw(zuDrawState& /*state*/) const {}
+    // Whether drawing under this attribute blends with what is behind (a walk that sorts
+    // transparent geometry draws it last, back to front).
+    virtual bool isBlending() const { return false; }
 };
 
 ZU_DECLARE_OBJECT_LIST(ZU_ATTRS_API, zuAttributeList, zuAttribute)

@@ -17,6 +17,10 @@ ZU_META_ENUM(ZU_ATTRS_API, ZU_GFX_FOG_MODE)
 
 class ZU_ATTRS_API zuFogStateAttr : public zuStateAttr {
     ZU_DECLARE_CLASS(zuFogStateAttr, zuStateAttr)
+public:
+    // Slot "fogState"; default: fog off.
+    int getDrawSlot() const override;
+    void apply(zuDrawState& state) const override;
 };
 
 #define ZU_FIELDS_zuFogAttr(F)                                                                               \
@@ -39,4 +43,9 @@ public:
     void setFar(float v) { _far = v; }
     float getDensity() const { return _density; }
     void setDensity(float v) { _density = v; }
+
+    // Slot "fog": the fog's look; default: GL's (exponential, density 1, 0 to 1, black). An unknown
+    // mode is drawn linear.
+    int getDrawSlot() const override;
+    void apply(zuDrawState& state) const override;
 };

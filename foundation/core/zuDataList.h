@@ -2,6 +2,7 @@
 #include "foundation/core/zuReflect.h"
 
 #include <cstring>
+#include <type_traits>
 
 // A growable array of plain elements, reflected as one "_data" field whose element descriptor each
 // concrete list class gives (ZU_DECLARE_VALUE_LIST). Elements are moved bytewise; new entries are
@@ -23,6 +24,10 @@ public:
     void setCapacity(uint32_t capacity);
     // Grows with zeroed entries or shrinks (releasing what the dropped entries hold).
     void setCount(uint32_t count);
+    // The same, but new entries keep whatever the memory held: for a caller that writes every new
+    // entry before anything reads the list (a block of pixels made in one pass). Lists of
+    // anything but plain numbers (texts, references, pointers, arrays, compounds) still zero them.
+    void setCountForOverwrite(uint32_t count);
     void removeAll() { setCount(0); }
     // Gives back unused capacity.
     void clean() override;
@@ -78,6 +83,14 @@ public:
     const T* end() const { return data() + _data.count; }
 
     void set(uint32_t i, const T& v) { data()[i] = v; }
+    // Grows without zeroing the new entries, for plain values that the caller fills at once (the
+    // pixels a decoder writes); shrinking is setCount's.
+    void setCountUninitialized(uint32_t count) {
+        static_assert(std::is_trivially_copyable_v<T>, "only plain values may stay unwritten");
+        if (count <= _data.count) return setCount(count);
+        if (count > _data.capacity) reserve(count);
+        _data.count = count;
+    }
     void append(const T& v) {
         T copy = v; // v may live in this list
         *static_cast<T*>(insertRaw(_data.count)) = copy;

@@ -1,13 +1,18 @@
 #include "foundation/gfx/zuImage.h"
 
+#include "foundation/core/zuFileSystem.h"
+#include "foundation/core/zuRegistry.h"
 #include "foundation/core/zuReport.h"
+#include "foundation/gfx/zuImageCodecs.h"
+#include "foundation/gfx/zuImageResampler.h"
 
-#include <png.h>
+#define GL_GLEXT_PROTOTYPES
+#include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -15,14 +20,19 @@
 
 ZU_IMPLEMENT_VALUE_LIST(zuImageData, unsigned char)
 ZU_IMPLEMENT_CLASS(zuImage)
+ZU_IMPLEMENT_OBJECT_LIST(zuImageList, zuImage)
 
 ZU_DEFINE_META_ENUM(zuImage::FORMAT, "zuImage::FORMAT", {"FORMAT_L8", zuImage::FORMAT_L8},
                     {"FORMAT_LA8", zuImage::FORMAT_LA8}, {"FORMAT_INDEXED8", zuImage::FORMAT_INDEXED8},
-                    {"FORMAT_RGB8", zuImage::FORMAT_RGB8}, {"FORMAT_RGBA8", zuImage::FORMAT_RGBA8})
+                    {"FORMAT_RGB8", zuImage::FORMAT_RGB8}, {"FORMAT_RGBA8", zuImage::FORMAT_RGBA8},
+                    {"FORMAT_DXT1", zuImage::FORMAT_DXT1}, {"FORMAT_DXT3", zuImage::FORMAT_DXT3},
+                    {"FORMAT_DXT5", zuImage::FORMAT_DXT5})
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
+
+int maxDecodedSide = 0; // 0 until the setting is read, on the first decode
 
 zuMemoryPool* imagePool() { return zuGetMemoryPool("ImageObject"); }
 
@@ -30,9 +40,10 @@ zuMemoryPool* imagePool() { return zuGetMemoryPool("ImageObject"); }
 constexpr long kMaxFileSize = long(zuImage::kMaxBytes) + (long(1) << 20);
 
 bool readWholeFile(const char* path, Bytes& out, std::string& reason) {
-    FILE* f = std::fopen(path, "rb");
+    const char* why = nullptr;
+    FILE* f = zuOpenRegularFile(path, why);
     if (!f) {
-        reason = std::strerror(errno);
+        reason = why;
         return false;
     }
     bool ok = std::fseek(f, 0, SEEK_END) == 0;
@@ -96,19 +107,14 @@ void reportWrite(const char* name, const char* reason) {
     zuReportError("Cannot write image %s: %s", name ? name : "(memory)", reason);
 }
 
-bool sizeAcceptable(int width, int height, int bytesPerPixel) {
-    if (width <= 0 || height <= 0 || width > zuImage::kMaxSide || height > zuImage::kMaxSide) return false;
-    return size_t(width) * size_t(height) * size_t(bytesPerPixel) <= zuImage::kMaxBytes;
-}
-
 zuImageData* newData(size_t bytes) {
     zuImageData* d = zuCreate<zuImageData>(imagePool());
     d->setCount(static_cast<uint32_t>(bytes));
     return d;
 }
 
-// One pixel of a non-indexed format to and from R, G, B, A.
-void decode(zuImage::FORMAT f, const unsigned char* p, unsigned char rgba[4]) {
+// One pixel of an uncompressed, non-indexed format to and from R, G, B, A.
+void decodePixel(zuImage::FORMAT f, const unsigned char* p, unsigned char rgba[4]) {
     switch (f) {
     case zuImage::FORMAT_L8:
         rgba[0] = rgba[1] = rgba[2] = p[0], rgba[3] = 255;
@@ -122,7 +128,7 @@ void decode(zuImage::FORMAT f, const unsigned char* p, unsigned char rgba[4]) {
     case zuImage::FORMAT_RGBA8:
         std::memcpy(rgba, p, 4);
         break;
-    case zuImage::FORMAT_INDEXED8:
+    default:
         break;
     }
 }
@@ -131,7 +137,7 @@ unsigned char luminance(const unsigned char rgba[4]) {
     return static_cast<unsigned char>((77u * rgba[0] + 150u * rgba[1] + 29u * rgba[2] + 128u) >> 8);
 }
 
-void encode(zuImage::FORMAT f, const unsigned char rgba[4], unsigned char* p) {
+void encodePixel(zuImage::FORMAT f, const unsigned char rgba[4], unsigned char* p) {
     switch (f) {
     case zuImage::FORMAT_L8:
         p[0] = luminance(rgba);
@@ -145,7 +151,7 @@ void encode(zuImage::FORMAT f, const unsigned char rgba[4], unsigned char* p) {
     case zuImage::FORMAT_RGBA8:
         std::memcpy(p, rgba, 4);
         break;
-    case zuImage::FORMAT_INDEXED8:
+    default:
         break;
     }
 }
@@ -154,17 +160,25 @@ void unpack(uint32_t c, unsigned char rgba[4]) {
     rgba[0] = c & 0xFF, rgba[1] = (c >> 8) & 0xFF, rgba[2] = (c >> 16) & 0xFF, rgba[3] = c >> 24;
 }
 
-uint16_t le16(const unsigned char* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-void putLe16(unsigned char* p, unsigned v) {
-    p[0] = v & 0xFF;
-    p[1] = (v >> 8) & 0xFF;
-}
-
 } // namespace
 
+// ---------------------------------------------------------------------------------------------
+// Formats and limits
+
 bool zuImage::isValidFormat(int format) {
-    return format == FORMAT_L8 || format == FORMAT_LA8 || format == FORMAT_INDEXED8 ||
-           format == FORMAT_RGB8 || format == FORMAT_RGBA8;
+    switch (format) {
+    case FORMAT_L8:
+    case FORMAT_LA8:
+    case FORMAT_INDEXED8:
+    case FORMAT_RGB8:
+    case FORMAT_RGBA8:
+    case FORMAT_DXT1:
+    case FORMAT_DXT3:
+    case FORMAT_DXT5:
+        return true;
+    default:
+        return false;
+    }
 }
 
 int zuImage::getBytesPerPixel(FORMAT format) {
@@ -178,9 +192,52 @@ int zuImage::getBytesPerPixel(FORMAT format) {
         return 3;
     case FORMAT_RGBA8:
         return 4;
+    default:
+        return 0;
     }
-    return 0;
 }
+
+int zuImage::getBitsPerPixel(FORMAT format) {
+    switch (format) {
+    case FORMAT_DXT1:
+        return 4;
+    case FORMAT_DXT3:
+    case FORMAT_DXT5:
+        return 8;
+    default:
+        return 8 * getBytesPerPixel(format);
+    }
+}
+
+size_t zuImage::getDataSize(FORMAT format, int width, int height) {
+    if (!isValidFormat(format) || width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide)
+        return 0;
+    size_t bytes = isCompressed(format)
+                       ? size_t((width + 3) / 4) * size_t((height + 3) / 4) * zuDxtBlockSize(format)
+                       : size_t(width) * size_t(height) * size_t(getBytesPerPixel(format));
+    return bytes <= kMaxBytes ? bytes : 0;
+}
+
+int zuImage::getMaxDecodedSide() {
+    if (!maxDecodedSide) readImporterSettings();
+    return maxDecodedSide;
+}
+void zuImage::setMaxDecodedSide(int side) { maxDecodedSide = std::clamp(side, 1, kMaxSide); }
+
+void zuImage::readImporterSettings() {
+    zuRegistry* registry = zuGetRegistry();
+    int side = kDefaultMaxDecodedSide;
+    registry->getValue(registry->findSection("Importer"), "maxImageDimension", side, kDefaultMaxDecodedSide);
+    setMaxDecodedSide(side);
+}
+
+size_t zuImage::getRowSize() const {
+    if (isCompressed()) return size_t((_width + 3) / 4) * zuDxtBlockSize(_format);
+    return size_t(_width) * size_t(getBytesPerPixel());
+}
+
+// ---------------------------------------------------------------------------------------------
+// Storage
 
 zuImageData* zuImage::pixels() const {
     if (!_pixels) const_cast<zuImage*>(this)->_pixels = zuCreate<zuImageData>(imagePool());
@@ -192,7 +249,10 @@ zuUnsignedIntList* zuImage::palette() const {
     return _palette;
 }
 
-unsigned char* zuImage::getPixels() { return pixels()->data(); }
+unsigned char* zuImage::getPixels() {
+    markDataChanged();
+    return pixels()->data();
+}
 const unsigned char* zuImage::getPixels() const { return pixels()->data(); }
 
 void zuImage::adopt(FORMAT format, int width, int height, zuImageData* data) {
@@ -201,25 +261,33 @@ void zuImage::adopt(FORMAT format, int width, int height, zuImageData* data) {
     _height = height;
     _pixels = data;
     if (format != FORMAT_INDEXED8) palette()->removeAll();
+    markDataChanged();
 }
 
 bool zuImage::allocate(FORMAT format, int width, int height) {
-    if (!isValidFormat(format) || !sizeAcceptable(width, height, getBytesPerPixel(format))) return false;
-    adopt(format, width, height, newData(size_t(width) * size_t(height) * size_t(getBytesPerPixel(format))));
+    size_t bytes = getDataSize(format, width, height);
+    if (!bytes) return false;
+    adopt(format, width, height, newData(bytes));
     if (format == FORMAT_INDEXED8) palette()->removeAll();
     return true;
 }
 
 bool zuImage::loadFromMemory(FORMAT format, int width, int height, const void* data, size_t rowPitch) {
-    if (!data || !isValidFormat(format) || !sizeAcceptable(width, height, getBytesPerPixel(format)))
-        return false;
-    size_t row = size_t(width) * size_t(getBytesPerPixel(format));
-    if (rowPitch == 0) rowPitch = (row + 3) & ~size_t(3);
-    if (rowPitch < row) return false;
-    zuImageData* d = newData(row * size_t(height));
+    size_t bytes = getDataSize(format, width, height);
+    if (!data || !bytes) return false;
     const auto* src = static_cast<const unsigned char*>(data);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(d->data() + size_t(y) * row, src + size_t(y) * rowPitch, row);
+    zuImageData* d;
+    if (isCompressed(format)) {
+        d = newData(bytes);
+        std::memcpy(d->data(), src, bytes);
+    } else {
+        size_t row = size_t(width) * size_t(getBytesPerPixel(format));
+        if (rowPitch == 0) rowPitch = (row + 3) & ~size_t(3);
+        if (rowPitch < row) return false;
+        d = newData(bytes);
+        for (int y = 0; y < height; ++y)
+            std::memcpy(d->data() + size_t(y) * row, src + size_t(y) * rowPitch, row);
+    }
     adopt(format, width, height, d);
     return true;
 }
@@ -250,14 +318,56 @@ void zuImage::userCopyShallow(const zuObject* from) {
     _pixels = d;
     _palette = zuCreate<zuUnsignedIntList>(imagePool());
     setPalette(other->palette()->data(), other->getPaletteSize());
+    markDataChanged();
 }
+
+bool zuImage::checkRead(const char** reason) const {
+    if (!isValidFormat(_format)) {
+        *reason = "has an unknown pixel format";
+        return false;
+    }
+    if (_width < 0 || _height < 0 || _width > kMaxSide || _height > kMaxSide) {
+        *reason = "has a size outside the image limits";
+        return false;
+    }
+    const size_t have = _pixels ? _pixels->getCount() : 0;
+    if (have != getDataSize()) {
+        *reason = "holds pixel data that do not match its width, height and format";
+        return false;
+    }
+    if (getPaletteSize() > 256) {
+        *reason = "has a palette of more than 256 colours";
+        return false;
+    }
+    if (isIndexed()) {
+        const unsigned char* p = getPixels();
+        const int entries = getPaletteSize();
+        for (size_t i = 0; i < have; ++i)
+            if (p[i] >= entries) {
+                *reason = "has a pixel that indexes past its palette";
+                return false;
+            }
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Pixels and palettes
 
 uint32_t zuImage::getPixelRGBA(int x, int y) const {
     if (x < 0 || y < 0 || x >= _width || y >= _height) return 0;
+    if (isCompressed()) {
+        unsigned char texels[64];
+        const unsigned char* block =
+            getPixels() + size_t(y / 4) * getRowSize() + size_t(x / 4) * zuDxtBlockSize(_format);
+        zuDecodeDxtBlock(_format, block, texels);
+        const unsigned char* t = texels + 16 * (y % 4) + 4 * (x % 4);
+        return packRGBA(t[0], t[1], t[2], t[3]);
+    }
     const unsigned char* p = getRow(y) + size_t(x) * size_t(getBytesPerPixel());
     if (isIndexed()) return getPaletteEntry(p[0]);
     unsigned char c[4] = {};
-    decode(_format, p, c);
+    decodePixel(_format, p, c);
     return packRGBA(c[0], c[1], c[2], c[3]);
 }
 
@@ -273,6 +383,7 @@ void zuImage::setPalette(const uint32_t* entries, int count) {
     std::vector<uint32_t> copy(entries, entries + count); // entries may be this palette
     p->setCount(static_cast<uint32_t>(count));
     for (int i = 0; i < count; ++i) p->set(static_cast<uint32_t>(i), copy[size_t(i)]);
+    markDataChanged();
 }
 
 bool zuImage::isPaletteAlike(const zuImage* other) const {
@@ -289,64 +400,103 @@ bool zuImage::paletteHasAlpha() const {
 }
 
 bool zuImage::hasAlpha() const {
-    return _format == FORMAT_LA8 || _format == FORMAT_RGBA8 || (isIndexed() && paletteHasAlpha());
+    switch (_format) {
+    case FORMAT_LA8:
+    case FORMAT_RGBA8:
+    case FORMAT_DXT3:
+    case FORMAT_DXT5:
+        return true;
+    case FORMAT_INDEXED8:
+        return paletteHasAlpha();
+    case FORMAT_DXT1:
+        return !isEmpty() && zuDxt1HasTransparency(_width, _height, getPixels());
+    default:
+        return false;
+    }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Conversion, resampling, mipmaps
+
 bool zuImage::canConvert(FORMAT to) const {
-    return isValidFormat(to) && (to == _format || to != FORMAT_INDEXED8);
+    return isValidFormat(to) && (to == _format || (to != FORMAT_INDEXED8 && !isCompressed(to)));
 }
 
 bool zuImage::convert(FORMAT to) {
     if (!canConvert(to)) return false;
     if (to == _format) return true;
-    size_t count = size_t(_width) * size_t(_height);
-    int inSize = getBytesPerPixel(), outSize = getBytesPerPixel(to);
+    const size_t count = size_t(_width) * size_t(_height);
+    const int outSize = getBytesPerPixel(to);
     zuImageData* d = newData(count * size_t(outSize));
-    const unsigned char* src = getPixels();
     unsigned char* dst = d->data();
+    if (isCompressed()) {
+        if (count) {
+            Bytes rgba(count * 4);
+            zuDecodeDxt(_format, _width, _height, getPixels(), rgba.data());
+            for (size_t i = 0; i < count; ++i) encodePixel(to, &rgba[4 * i], dst + i * size_t(outSize));
+        }
+        adopt(to, _width, _height, d);
+        return true;
+    }
+    const unsigned char* src = getPixels();
+    const int inSize = getBytesPerPixel();
     unsigned char c[4] = {};
     for (size_t i = 0; i < count; ++i) {
         if (isIndexed())
             unpack(getPaletteEntry(src[i]), c);
         else
-            decode(_format, src + i * size_t(inSize), c);
-        encode(to, c, dst + i * size_t(outSize));
+            decodePixel(_format, src + i * size_t(inSize), c);
+        encodePixel(to, c, dst + i * size_t(outSize));
     }
     adopt(to, _width, _height, d);
     return true;
 }
 
 bool zuImage::resample(zuImage* to, int width, int height) const {
-    if (!to || to == this || isEmpty() || !sizeAcceptable(width, height, getBytesPerPixel())) return false;
+    if (!to || to == this || isEmpty() || isCompressed()) return false;
+    const size_t bytes = getDataSize(_format, width, height);
+    if (!bytes) return false;
     const int n = getBytesPerPixel();
-    zuImageData* d = newData(size_t(width) * size_t(height) * size_t(n));
+    zuImageData* d = newData(bytes);
     unsigned char* out = d->data();
-    for (int y = 0; y < height; ++y) {
-        // Pixel centres map onto pixel centres.
-        float sy = std::clamp((y + 0.5f) * float(_height) / float(height) - 0.5f, 0.0f, float(_height - 1));
-        int y0 = int(sy), y1 = std::min(y0 + 1, _height - 1);
-        float fy = sy - float(y0);
-        for (int x = 0; x < width; ++x) {
-            float sx = std::clamp((x + 0.5f) * float(_width) / float(width) - 0.5f, 0.0f, float(_width - 1));
-            int x0 = int(sx), x1 = std::min(x0 + 1, _width - 1);
-            float fx = sx - float(x0);
-            unsigned char* o = out + (size_t(y) * size_t(width) + size_t(x)) * size_t(n);
-            if (isIndexed()) {
-                o[0] = getRow(fy < 0.5f ? y0 : y1)[fx < 0.5f ? x0 : x1];
-                continue;
-            }
-            const unsigned char* a = getRow(y0) + size_t(x0) * size_t(n);
-            const unsigned char* b = getRow(y0) + size_t(x1) * size_t(n);
-            const unsigned char* c = getRow(y1) + size_t(x0) * size_t(n);
-            const unsigned char* e = getRow(y1) + size_t(x1) * size_t(n);
-            for (int k = 0; k < n; ++k) {
-                float top = a[k] + (b[k] - a[k]) * fx, bottom = c[k] + (e[k] - c[k]) * fx;
-                o[k] = static_cast<unsigned char>(std::lround(top + (bottom - top) * fy));
-            }
+    if (isIndexed()) {
+        // Indices do not blend: the nearest one.
+        for (int y = 0; y < height; ++y) {
+            const unsigned char* row = getRow(int(int64_t(y) * _height / height));
+            for (int x = 0; x < width; ++x)
+                out[size_t(y) * size_t(width) + size_t(x)] = row[int64_t(x) * _width / width];
         }
+    } else {
+        zuResampleImage8(getPixels(), _width, _height, getRowSize(), out, width, height,
+                         size_t(width) * size_t(n), n);
     }
     to->adopt(_format, width, height, d);
     if (isIndexed()) to->setPalette(palette()->data(), getPaletteSize());
+    return true;
+}
+
+int zuImage::getMipmapLevelCount(int width, int height) {
+    int levels = 1;
+    while (width > 1 || height > 1) {
+        width = std::max(1, width / 2);
+        height = std::max(1, height / 2);
+        ++levels;
+    }
+    return levels;
+}
+
+bool zuImage::makeMipmap(zuImage* to) const {
+    if (!to || to == this || isEmpty() || isCompressed() || isIndexed() || (_width == 1 && _height == 1))
+        return false;
+    const int w = std::max(1, _width / 2), h = std::max(1, _height / 2), n = getBytesPerPixel();
+    zuImageData* d = newData(getDataSize(_format, w, h));
+    const bool even = (_width == 1 || _width % 2 == 0) && (_height == 1 || _height % 2 == 0);
+    if (even)
+        zuHalveImage8(getPixels(), _width, _height, d->data(), n);
+    else
+        zuResampleImage8(getPixels(), _width, _height, getRowSize(), d->data(), w, h, size_t(w) * size_t(n),
+                         n);
+    to->adopt(_format, w, h, d);
     return true;
 }
 
@@ -362,6 +512,7 @@ bool zuImage::setAlphaFromImage(const zuImage* alpha) {
 }
 
 void zuImage::flipVertically() {
+    if (isCompressed()) return;
     size_t row = getRowSize();
     std::vector<unsigned char> line(row);
     for (int y = 0; y < _height / 2; ++y) {
@@ -376,7 +527,16 @@ void zuImage::flipVertically() {
 // ---------------------------------------------------------------------------------------------
 // Files
 
-bool zuImage::loadFile(const char* fileName, bool (zuImage::*decode)(const void*, size_t, const char*)) {
+zuImage::Decoder zuImage::decoderFor(const void* data, size_t size) {
+    zuImageDecoder d = zuDecoderForContent(static_cast<const unsigned char*>(data), size);
+    if (d == &zuDecodePng) return &zuImage::loadPngFromMemory;
+    if (d == &zuDecodeJpeg) return &zuImage::loadJpegFromMemory;
+    if (d == &zuDecodeBmp) return &zuImage::loadBmpFromMemory;
+    if (d == &zuDecodeDds) return &zuImage::loadDdsFromMemory;
+    return &zuImage::loadTgaFromMemory;
+}
+
+bool zuImage::loadFile(const char* fileName, Decoder decode) {
     if (!fileName) return false;
     Bytes bytes;
     std::string reason;
@@ -384,11 +544,7 @@ bool zuImage::loadFile(const char* fileName, bool (zuImage::*decode)(const void*
         reportRead(fileName, reason.c_str());
         return false;
     }
-    if (!decode) {
-        // By content, not by name: a PNG starts with its signature, anything else is read as TGA.
-        decode = bytes.size() >= 8 && png_sig_cmp(bytes.data(), 0, 8) == 0 ? &zuImage::loadPngFromMemory
-                                                                           : &zuImage::loadTgaFromMemory;
-    }
+    if (!decode) decode = decoderFor(bytes.data(), bytes.size());
     if (!(this->*decode)(bytes.data(), bytes.size(), fileName)) return false;
     setFileName(fileName);
     return true;
@@ -398,6 +554,73 @@ bool zuImage::load(const char* fileName) { return loadFile(fileName, nullptr); }
 bool zuImage::loadPng(const char* fileName) { return loadFile(fileName, &zuImage::loadPngFromMemory); }
 bool zuImage::loadTga(const char* fileName) { return loadFile(fileName, &zuImage::loadTgaFromMemory); }
 
+bool zuImage::canLoad(const char* fileName) {
+    Bytes bytes;
+    std::string reason;
+    if (!fileName || !readWholeFile(fileName, bytes, reason)) return false;
+    zuDecodedImage decoded;
+    return zuDecoderForContent(bytes.data(), bytes.size())(bytes.data(), bytes.size(), getMaxDecodedSide(), decoded,
+                                                           reason);
+}
+
+bool zuImage::load(const void* data, size_t size, const char* name) {
+    return (this->*decoderFor(data, data ? size : 0))(data, size, name);
+}
+
+#define ZU_IMAGE_DECODER(MEMBER, FN)                                                                         \
+    bool zuImage::MEMBER(const void* data, size_t size, const char* name) {                                  \
+        zuDecodedImage decoded;                                                                              \
+        std::string reason;                                                                                  \
+        if (!FN(static_cast<const unsigned char*>(data), data ? size : 0, getMaxDecodedSide(), decoded,      \
+                reason)) {                                                                                   \
+            reportRead(name, reason.c_str());                                                                \
+            return false;                                                                                    \
+        }                                                                                                    \
+        adopt(decoded.format, decoded.width, decoded.height, decoded.pixels);                                \
+        if (decoded.format == FORMAT_INDEXED8) setPalette(decoded.palette, decoded.paletteSize);             \
+        return true;                                                                                         \
+    }
+
+ZU_IMAGE_DECODER(loadPngFromMemory, zuDecodePng)
+ZU_IMAGE_DECODER(loadTgaFromMemory, zuDecodeTga)
+ZU_IMAGE_DECODER(loadJpegFromMemory, zuDecodeJpeg)
+ZU_IMAGE_DECODER(loadBmpFromMemory, zuDecodeBmp)
+ZU_IMAGE_DECODER(loadDdsFromMemory, zuDecodeDds)
+#undef ZU_IMAGE_DECODER
+
+bool zuImage::encode(zuImageData* out, bool png, const char* name) const {
+    if (!out) return false;
+    if (isEmpty()) {
+        reportWrite(name, "the image is empty");
+        return false;
+    }
+    if (isIndexed() && getPaletteSize() == 0) {
+        reportWrite(name, "the indexed image has no palette");
+        return false;
+    }
+    // Compressed pixels are written decoded.
+    zuSmartPointer<zuImage> decoded;
+    const zuImage* source = this;
+    if (isCompressed()) {
+        decoded = zuCreate<zuImage>(zuGetMemoryPool("Temporary"));
+        decoded->copyFrom(this);
+        decoded->convert(hasAlpha() ? FORMAT_RGBA8 : FORMAT_RGB8);
+        source = decoded;
+    }
+    Bytes bytes;
+    std::string reason;
+    if (!(png ? zuEncodePng(source, bytes, reason) : zuEncodeTga(source, bytes, reason))) {
+        reportWrite(name, reason.c_str());
+        return false;
+    }
+    out->setCount(static_cast<uint32_t>(bytes.size()));
+    if (!bytes.empty()) std::memcpy(out->data(), bytes.data(), bytes.size());
+    return true;
+}
+
+bool zuImage::encodePng(zuImageData* out) const { return encode(out, true, getName()); }
+bool zuImage::encodeTga(zuImageData* out) const { return encode(out, false, getName()); }
+
 bool zuImage::save(const char* fileName) const {
     if (!fileName) return false;
     if (endsWithNoCase(fileName, ".png")) return savePng(fileName);
@@ -406,315 +629,106 @@ bool zuImage::save(const char* fileName) const {
     return false;
 }
 
-bool zuImage::loadPngFromMemory(const void* data, size_t size, const char* name) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    if (!data || !png_image_begin_read_from_memory(&png, data, size)) {
-        reportRead(name, data ? png.message : "no data");
-        png_image_free(&png);
-        return false;
-    }
-    FORMAT format;
-    if (png.format & PNG_FORMAT_FLAG_COLORMAP) {
-        format = FORMAT_INDEXED8;
-        png.format = PNG_FORMAT_RGBA_COLORMAP;
-    } else if (png.format & PNG_FORMAT_FLAG_COLOR) {
-        format = (png.format & PNG_FORMAT_FLAG_ALPHA) ? FORMAT_RGBA8 : FORMAT_RGB8;
-        png.format = format == FORMAT_RGBA8 ? PNG_FORMAT_RGBA : PNG_FORMAT_RGB;
-    } else {
-        format = (png.format & PNG_FORMAT_FLAG_ALPHA) ? FORMAT_LA8 : FORMAT_L8;
-        png.format = format == FORMAT_LA8 ? PNG_FORMAT_GA : PNG_FORMAT_GRAY;
-    }
-    if (png.width > unsigned(kMaxSide) || png.height > unsigned(kMaxSide) ||
-        !sizeAcceptable(int(png.width), int(png.height), getBytesPerPixel(format))) {
-        reportRead(name, "the image is too large");
-        png_image_free(&png);
-        return false;
-    }
-    int width = int(png.width), height = int(png.height);
-    zuSmartPointer<zuImageData> d =
-        newData(size_t(width) * size_t(height) * size_t(getBytesPerPixel(format)));
-    unsigned char colormap[256 * 4] = {};
-    if (!png_image_finish_read(&png, nullptr, d->data(), 0, format == FORMAT_INDEXED8 ? colormap : nullptr)) {
-        reportRead(name, png.message);
-        png_image_free(&png);
-        return false;
-    }
-    uint32_t entries[256];
-    int count = std::min(int(png.colormap_entries), 256);
-    for (int i = 0; i < count; ++i)
-        entries[i] = packRGBA(colormap[4 * i], colormap[4 * i + 1], colormap[4 * i + 2], colormap[4 * i + 3]);
-    png_image_free(&png);
-    adopt(format, width, height, d);
-    if (format == FORMAT_INDEXED8) setPalette(entries, count);
-    return true;
-}
-
-bool zuImage::savePng(const char* fileName) const {
+bool zuImage::saveFile(const char* fileName, bool png) const {
     if (!fileName) return false;
-    if (isEmpty()) {
-        reportWrite(fileName, "the image is empty");
-        return false;
-    }
-    if (isIndexed() && getPaletteSize() == 0) {
-        reportWrite(fileName, "the indexed image has no palette");
-        return false;
-    }
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = png_uint_32(_width);
-    png.height = png_uint_32(_height);
-    unsigned char colormap[256 * 4];
-    switch (_format) {
-    case FORMAT_L8:
-        png.format = PNG_FORMAT_GRAY;
-        break;
-    case FORMAT_LA8:
-        png.format = PNG_FORMAT_GA;
-        break;
-    case FORMAT_RGB8:
-        png.format = PNG_FORMAT_RGB;
-        break;
-    case FORMAT_RGBA8:
-        png.format = PNG_FORMAT_RGBA;
-        break;
-    case FORMAT_INDEXED8:
-        png.format = PNG_FORMAT_RGBA_COLORMAP;
-        png.colormap_entries = png_uint_32(getPaletteSize());
-        for (int i = 0; i < getPaletteSize(); ++i) unpack(getPaletteEntry(i), colormap + 4 * i);
-        break;
-    }
-    const void* cmap = isIndexed() ? colormap : nullptr;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, getPixels(), 0, cmap)) {
-        reportWrite(fileName, png.message);
-        png_image_free(&png);
-        return false;
-    }
-    Bytes out(size);
-    bool ok = png_image_write_to_memory(&png, out.data(), &size, 0, getPixels(), 0, cmap) != 0;
-    png_image_free(&png);
-    if (!ok) {
-        reportWrite(fileName, png.message);
-        return false;
-    }
+    zuSmartPointer<zuImageData> bytes = zuCreate<zuImageData>(zuGetMemoryPool("Temporary"));
+    if (!encode(bytes, png, fileName)) return false;
     std::string reason;
-    if (!writeWholeFile(fileName, out.data(), size, reason)) {
+    if (!writeWholeFile(fileName, bytes->data(), bytes->getCount(), reason)) {
         reportWrite(fileName, reason.c_str());
         return false;
     }
     return true;
 }
 
-// TGA: an 18-byte header, an optional identification field and colour map, then the pixels
-// (bottom row first unless the descriptor says otherwise), plain or run-length packed.
-bool zuImage::loadTgaFromMemory(const void* data, size_t size, const char* name) {
-    const auto* file = static_cast<const unsigned char*>(data);
-    if (!file || size < 18) {
-        reportRead(name, "the TGA header is truncated");
-        return false;
-    }
-    const unsigned idLength = file[0], mapType = file[1], type = file[2];
-    const unsigned mapFirst = le16(file + 3), mapLength = le16(file + 5), mapBits = file[7];
-    const int width = le16(file + 12), height = le16(file + 14);
-    const unsigned depth = file[16], descriptor = file[17];
-    const bool rle = type >= 9;
-    const unsigned kind = rle ? type - 8 : type; // 1 colour-mapped, 2 true colour, 3 grey
-    if (kind < 1 || kind > 3 || mapType > 1) {
-        reportRead(name, "not a TGA file of a supported type");
-        return false;
-    }
-    if (width == 0 || height == 0) {
-        reportRead(name, "the TGA image has no pixels");
-        return false;
-    }
-    bool depthOk = (kind == 1 && depth == 8) ||
-                   (kind == 2 && (depth == 15 || depth == 16 || depth == 24 || depth == 32)) ||
-                   (kind == 3 && (depth == 8 || depth == 16));
-    if (!depthOk) {
-        reportRead(name, "the TGA pixel depth does not fit the image type");
-        return false;
-    }
-    const unsigned mapEntrySize = (mapBits + 7) / 8;
-    if (kind == 1 && (mapType != 1 || mapLength == 0 || mapFirst + mapLength > 256 ||
-                      (mapBits != 15 && mapBits != 16 && mapBits != 24 && mapBits != 32))) {
-        reportRead(name, "the TGA colour map is missing or malformed");
-        return false;
-    }
-    size_t offset = 18 + size_t(idLength);
-    size_t mapBytes = mapType ? size_t(mapLength) * mapEntrySize : 0;
-    if (offset + mapBytes > size) {
-        reportRead(name, "the TGA colour map is truncated");
-        return false;
-    }
-    const unsigned char* map = file + offset;
-    offset += mapBytes;
+bool zuImage::savePng(const char* fileName) const { return saveFile(fileName, true); }
+bool zuImage::saveTga(const char* fileName) const { return saveFile(fileName, false); }
 
-    const unsigned pixelSize = (depth + 7) / 8;
-    const size_t count = size_t(width) * size_t(height);
-    const size_t available = size - offset;
-    // A run-length packet describes at most 128 pixels, so a smaller file cannot hold the image.
-    size_t needed = rle ? (count + 127) / 128 * (1 + pixelSize) : count * pixelSize;
-    if (available < needed) {
-        reportRead(name, "the TGA pixel data is truncated");
-        return false;
-    }
-    const bool alpha16 = (descriptor & 0x0F) != 0;
-    FORMAT format = kind == 1                  ? FORMAT_INDEXED8
-                    : kind == 3                ? (depth == 16 ? FORMAT_LA8 : FORMAT_L8)
-                    : depth == 32              ? FORMAT_RGBA8
-                    : depth == 24              ? FORMAT_RGB8
-                    : (depth == 16 && alpha16) ? FORMAT_RGBA8
-                                               : FORMAT_RGB8;
-    if (!sizeAcceptable(width, height, getBytesPerPixel(format))) {
-        reportRead(name, "the image is too large");
-        return false;
-    }
+// ---------------------------------------------------------------------------------------------
+// Drawing
 
-    // The pixels as they are stored, unpacked.
-    Bytes raw(count * pixelSize);
-    const unsigned char* src = file + offset;
-    if (!rle) {
-        std::memcpy(raw.data(), src, raw.size());
-    } else {
-        size_t at = 0, pos = 0;
-        while (at < count) {
-            if (pos >= available) {
-                reportRead(name, "the TGA pixel data is truncated");
-                return false;
-            }
-            unsigned header = src[pos++];
-            size_t run = (header & 0x7F) + 1;
-            if (run > count - at) {
-                reportRead(name, "the TGA run-length data overruns the image");
-                return false;
-            }
-            size_t bytes = (header & 0x80) ? pixelSize : run * pixelSize;
-            if (bytes > available - pos) {
-                reportRead(name, "the TGA pixel data is truncated");
-                return false;
-            }
-            if (header & 0x80)
-                for (size_t k = 0; k < run; ++k)
-                    std::memcpy(&raw[(at + k) * pixelSize], src + pos, pixelSize);
-            else
-                std::memcpy(&raw[at * pixelSize], src + pos, bytes);
-            pos += bytes;
-            at += run;
+namespace {
+
+bool deviceTakesDxt() {
+    // One answer per process: the contexts made here are all of one device.
+    static const bool yes = [] {
+        const char* e = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+        if (e && std::strstr(e, "GL_EXT_texture_compression_s3tc")) return true;
+        GLint n = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &n);
+        for (GLint i = 0; i < n; ++i) {
+            const char* x = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+            if (x && std::strcmp(x, "GL_EXT_texture_compression_s3tc") == 0) return true;
         }
-    }
-
-    auto colour16 = [](const unsigned char* p, unsigned char rgba[4]) {
-        unsigned v = le16(p);
-        auto expand = [](unsigned c) { return static_cast<unsigned char>((c << 3) | (c >> 2)); };
-        rgba[0] = expand((v >> 10) & 31), rgba[1] = expand((v >> 5) & 31), rgba[2] = expand(v & 31);
-        rgba[3] = (v & 0x8000) ? 255 : 0;
-    };
-    uint32_t entries[256] = {};
-    if (kind == 1) {
-        for (unsigned i = 0; i < mapLength; ++i) {
-            const unsigned char* e = map + size_t(i) * mapEntrySize;
-            unsigned char c[4] = {};
-            if (mapEntrySize == 2) {
-                colour16(e, c);
-                if (mapBits == 15) c[3] = 255;
-            } else {
-                c[0] = e[2], c[1] = e[1], c[2] = e[0], c[3] = mapEntrySize == 4 ? e[3] : 255;
-            }
-            entries[mapFirst + i] = packRGBA(c[0], c[1], c[2], c[3]);
-        }
-    }
-
-    const int outSize = getBytesPerPixel(format);
-    zuSmartPointer<zuImageData> d = newData(count * size_t(outSize));
-    const bool topDown = descriptor & 0x20, rightToLeft = descriptor & 0x10;
-    for (int y = 0; y < height; ++y) {
-        int fileRow = topDown ? y : height - 1 - y;
-        for (int x = 0; x < width; ++x) {
-            int fileColumn = rightToLeft ? width - 1 - x : x;
-            const unsigned char* p = &raw[(size_t(fileRow) * size_t(width) + size_t(fileColumn)) * pixelSize];
-            unsigned char* o = d->data() + (size_t(y) * size_t(width) + size_t(x)) * size_t(outSize);
-            unsigned char c[4] = {};
-            switch (format) {
-            case FORMAT_INDEXED8:
-                if (p[0] < mapFirst || p[0] >= mapFirst + mapLength) {
-                    reportRead(name, "a TGA pixel lies outside the colour map");
-                    return false;
-                }
-                o[0] = p[0];
-                break;
-            case FORMAT_L8:
-                o[0] = p[0];
-                break;
-            case FORMAT_LA8:
-                o[0] = p[0], o[1] = p[1];
-                break;
-            case FORMAT_RGB8:
-            case FORMAT_RGBA8:
-                if (pixelSize == 2) {
-                    colour16(p, c);
-                } else {
-                    c[0] = p[2], c[1] = p[1], c[2] = p[0], c[3] = pixelSize == 4 ? p[3] : 255;
-                }
-                encode(format, c, o);
-                break;
-            }
-        }
-    }
-    adopt(format, width, height, d);
-    if (format == FORMAT_INDEXED8) setPalette(entries, int(mapFirst + mapLength));
-    return true;
+        return false;
+    }();
+    return yes;
 }
 
-bool zuImage::saveTga(const char* fileName) const {
-    if (!fileName) return false;
-    if (isEmpty()) {
-        reportWrite(fileName, "the image is empty");
-        return false;
+// One level of an uncompressed, non-indexed image.
+void loadLevel(GLint level, const zuImage* image) {
+    GLenum format = GL_RGBA;
+    switch (image->getFormat()) {
+    case zuImage::FORMAT_L8:
+        format = GL_LUMINANCE;
+        break;
+    case zuImage::FORMAT_LA8:
+        format = GL_LUMINANCE_ALPHA;
+        break;
+    case zuImage::FORMAT_RGB8:
+        format = GL_RGB;
+        break;
+    default:
+        break;
     }
-    if (_width > 65535 || _height > 65535) {
-        reportWrite(fileName, "the image is too large for TGA");
-        return false;
-    }
-    if (isIndexed() && getPaletteSize() == 0) {
-        reportWrite(fileName, "the indexed image has no palette");
-        return false;
-    }
-    const int n = getBytesPerPixel();
-    const size_t mapLength = isIndexed() ? size_t(getPaletteSize()) : 0;
-    Bytes out(18 + mapLength * 4 + getDataSize());
-    unsigned char* h = out.data();
-    h[1] = isIndexed() ? 1 : 0;
-    h[2] = isIndexed() ? 1 : (_format == FORMAT_L8 || _format == FORMAT_LA8) ? 3 : 2;
-    putLe16(h + 5, unsigned(mapLength));
-    h[7] = isIndexed() ? 32 : 0;
-    putLe16(h + 12, unsigned(_width));
-    putLe16(h + 14, unsigned(_height));
-    h[16] = static_cast<unsigned char>(8 * n);
-    const unsigned alphaBits = (_format == FORMAT_LA8 || _format == FORMAT_RGBA8) ? 8 : 0;
-    h[17] = static_cast<unsigned char>(0x20 | alphaBits); // top row first
-    unsigned char* p = h + 18;
-    for (size_t i = 0; i < mapLength; ++i, p += 4) {
-        unsigned char c[4] = {};
-        unpack(getPaletteEntry(int(i)), c);
-        p[0] = c[2], p[1] = c[1], p[2] = c[0], p[3] = c[3];
-    }
-    const unsigned char* src = getPixels();
-    const size_t count = size_t(_width) * size_t(_height);
-    if (_format == FORMAT_RGB8 || _format == FORMAT_RGBA8) {
-        for (size_t i = 0; i < count; ++i, p += n, src += n) {
-            p[0] = src[2], p[1] = src[1], p[2] = src[0];
-            if (n == 4) p[3] = src[3];
-        }
+    glTexImage2D(GL_TEXTURE_2D, level, GLint(format), image->getWidth(), image->getHeight(), 0, format,
+                 GL_UNSIGNED_BYTE, image->getPixels());
+}
+
+} // namespace
+
+unsigned zuImage::bindTexture(bool mipmaps) const {
+    if (isEmpty()) return 0;
+    const bool upToDate = _gpuTexture.isUpToDate(_dataVersion) && (_gpuMipmaps || !mipmaps);
+    const unsigned name = _gpuTexture.acquire();
+    if (!name) return 0;
+    glBindTexture(GL_TEXTURE_2D, name);
+    if (upToDate) return name;
+
+    // Rows are tightly packed.
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    if (isCompressed() && !mipmaps && deviceTakesDxt()) {
+        const GLenum format = _format == FORMAT_DXT1   ? GL_COMPRESSED_RGBA_S3TC_DXT1_EXT
+                              : _format == FORMAT_DXT3 ? GL_COMPRESSED_RGBA_S3TC_DXT3_EXT
+                                                       : GL_COMPRESSED_RGBA_S3TC_DXT5_EXT;
+        glCompressedTexImage2D(GL_TEXTURE_2D, 0, format, _width, _height, 0, GLsizei(getDataSize()), getPixels());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     } else {
-        std::memcpy(p, src, getDataSize());
+        // Levels the device cannot take as they are become RGBA first.
+        zuSmartPointer<zuImage> level;
+        const zuImage* current = this;
+        if (isCompressed() || isIndexed()) {
+            level = zuCreate<zuImage>(zuGetMemoryPool("Temporary"));
+            level->copyFrom(this);
+            level->convert(FORMAT_RGBA8);
+            current = level;
+        }
+        loadLevel(0, current);
+        GLint count = 1;
+        if (mipmaps) {
+            zuSmartPointer<zuImage> next = zuCreate<zuImage>(zuGetMemoryPool("Temporary"));
+            zuSmartPointer<zuImage> spare = zuCreate<zuImage>(zuGetMemoryPool("Temporary"));
+            while (current->makeMipmap(next)) {
+                loadLevel(count++, next);
+                std::swap(next, spare);
+                current = spare;
+            }
+        }
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, count - 1);
     }
-    std::string reason;
-    if (!writeWholeFile(fileName, out.data(), out.size(), reason)) {
-        reportWrite(fileName, reason.c_str());
-        return false;
-    }
-    return true;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    _gpuTexture.setVersion(_dataVersion);
+    _gpuMipmaps = mipmaps;
+    return name;
 }

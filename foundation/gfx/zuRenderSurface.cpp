@@ -1,5 +1,7 @@
 #include "foundation/gfx/zuRenderSurface.h"
 
+#include "foundation/gfx/zuGpuResource.h"
+
 ZU_IMPLEMENT_CLASS(zuRenderSurface)
 
 namespace {
@@ -11,6 +13,7 @@ bool zuRenderSurface::bind() {
     if (current == this) return true;
     if (!makeCurrent()) return false;
     current = this;
+    zuGpuContexts::madeCurrent(_gpuContext);
     return true;
 }
 
@@ -22,7 +25,18 @@ void zuRenderSurface::forgetCurrent() {
     if (current == this) current = nullptr;
 }
 
+void zuRenderSurface::openGpuContext() {
+    closeGpuContext();
+    _gpuContext = zuGpuContexts::open();
+}
+
+void zuRenderSurface::closeGpuContext() {
+    if (_gpuContext) zuGpuContexts::close(_gpuContext);
+    _gpuContext = 0;
+}
+
 void zuRenderSurface::userRelease() {
+    closeGpuContext();
     forgetCurrent();
     zuObject::userRelease();
 }

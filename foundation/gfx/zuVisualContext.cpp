@@ -3,8 +3,15 @@
 #include "foundation/core/zuReport.h"
 #include "foundation/gfx/zuEglSurface.h"
 #include "foundation/gfx/zuImage.h"
+#include "foundation/gfx/zuIndexArray.h"
+#include "foundation/gfx/zuPrimitive.h"
+#include "foundation/gfx/zuVertexArray2.h"
 
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
+
+#include <bit>
 
 ZU_IMPLEMENT_CLASS(zuVisualContext)
 
@@ -63,6 +70,7 @@ bool zuVisualContext::attachSurface(zuRenderSurface* surface) {
     _surface = surface;
     _inScene = false;
     _viewportWidth = _viewportHeight = 0;
+    _enabledArrays = 0; // another context, whose client arrays are at their defaults
     if (!surface) {
         if (instance == this) instance = nullptr;
         return true;
@@ -79,8 +87,17 @@ bool zuVisualContext::attachSurface(zuRenderSurface* surface) {
     return true;
 }
 
-bool zuVisualContext::openOffscreen(int width, int height) {
+zuRenderDestinationFormat zuVisualContext::getSurfaceRequest() const {
     zuRenderDestinationFormat format = getRenderDestinationFormat(_current);
+    if (format.samples <= 0 && _parameters.multiSampleType > 0) {
+        format.sampleBuffers = 1;
+        format.samples = _parameters.multiSampleType;
+    }
+    return format;
+}
+
+bool zuVisualContext::openOffscreen(int width, int height) {
+    zuRenderDestinationFormat format = getSurfaceRequest();
     format.width = width;
     format.height = height;
     zuSmartPointer<zuEglSurface> surface = zuEglSurface::create(width, height, format);
@@ -187,6 +204,120 @@ void zuVisualContext::loadModelViewMatrix(const zuMatrix44f& m) {
     glLoadMatrixf(m.data());
 }
 
+namespace {
+
+GLenum glMode(int type) {
+    switch (type) {
+    case ZU_PRIMITIVE_POINTS:
+        return GL_POINTS;
+    case ZU_PRIMITIVE_LINES:
+        return GL_LINES;
+    case ZU_PRIMITIVE_LINE_STRIP:
+        return GL_LINE_STRIP;
+    case ZU_PRIMITIVE_TRIANGLE_STRIP:
+        return GL_TRIANGLE_STRIP;
+    case ZU_PRIMITIVE_TRIANGLE_FAN:
+        return GL_TRIANGLE_FAN;
+    default:
+        return GL_TRIANGLES;
+    }
+}
+
+constexpr unsigned kPositionArray = 1u << 0, kNormalArray = 1u << 1, kColorArray = 1u << 2;
+constexpr unsigned textureArray(int unit) { return 1u << (3 + unit); }
+
+void enableArray(int bit, bool on) {
+    GLenum array = bit == 0   ? GL_VERTEX_ARRAY
+                   : bit == 1 ? GL_NORMAL_ARRAY
+                   : bit == 2 ? GL_COLOR_ARRAY
+                              : GL_TEXTURE_COORD_ARRAY;
+    if (bit >= 3) glClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(bit - 3));
+    if (on)
+        glEnableClientState(array);
+    else
+        glDisableClientState(array);
+    if (bit >= 3) glClientActiveTexture(GL_TEXTURE0);
+}
+
+void switchArrays(unsigned& enabled, unsigned wanted) {
+    for (unsigned changed = enabled ^ wanted; changed; changed &= changed - 1) {
+        int bit = std::countr_zero(changed);
+        enableArray(bit, wanted >> bit & 1u);
+    }
+    enabled = wanted;
+}
+
+} // namespace
+
+int zuVisualContext::drawPrimitives(const zuVertexArray2* vertices, const zuIndexArray* indices, int type,
+                                    int start, int count) {
+    if (!vertices || count <= 0 || !_surface || !_surface->bind()) return 0;
+    int64_t used = zuPrimitiveVertexCount(type, count);
+    bool fits = used > 0 && start >= 0;
+    if (fits && indices) {
+        uint32_t max = 0;
+        fits = uint64_t(start) + uint64_t(used) <= indices->getCount() &&
+               indices->getMaxIndex(max, uint32_t(start), uint32_t(used)) && max < vertices->getVertexCount();
+    } else if (fits) {
+        fits = uint64_t(start) + uint64_t(used) <= vertices->getVertexCount();
+    }
+    if (!fits) {
+        if (!_reportedBadDraw)
+            zuReportError(
+                "%d primitives of type %d from %d do not fit their vertex and index arrays: they are "
+                "not drawn",
+                count, type, start);
+        _reportedBadDraw = true;
+        return 0;
+    }
+    if (!vertices->bindBuffer(this)) return 0;
+    unsigned wanted = 0;
+    for (int i = 0; i < vertices->getBindingCount(); ++i) {
+        const zuVertexArray2::Binding& b = vertices->getBinding(i);
+        const void* offset = reinterpret_cast<const void*>(b.offset);
+        switch (b.type) {
+        case ZU_VERTEX_DATA_POSITION:
+            glVertexPointer(3, GL_FLOAT, 0, offset);
+            wanted |= kPositionArray;
+            break;
+        case ZU_VERTEX_DATA_NORMAL:
+            glNormalPointer(GL_FLOAT, 0, offset);
+            wanted |= kNormalArray;
+            break;
+        case ZU_VERTEX_DATA_COLOR:
+            glColorPointer(4, GL_UNSIGNED_BYTE, 0, offset);
+            wanted |= kColorArray;
+            break;
+        case ZU_VERTEX_DATA_TEXTURE_COORD:
+            glClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(b.index));
+            glTexCoordPointer(2, GL_FLOAT, 0, offset);
+            wanted |= textureArray(b.index);
+            break;
+        default:
+            break;
+        }
+    }
+    glClientActiveTexture(GL_TEXTURE0);
+    switchArrays(_enabledArrays, wanted);
+    if (indices) {
+        if (!indices->bindBuffer(this)) return 0;
+        size_t size = size_t(indices->getIndexSize());
+        glDrawElements(glMode(type), static_cast<GLsizei>(used),
+                       size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
+                       reinterpret_cast<const void*>(size_t(start) * size));
+    } else {
+        glDrawArrays(glMode(type), start, static_cast<GLsizei>(used));
+    }
+    return count;
+}
+
+void zuVisualContext::resetVertexInput() {
+    if (!_surface || !_surface->bind()) return;
+    switchArrays(_enabledArrays, 0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, 0);
+}
+
 bool zuVisualContext::readPixels(zuImage* image) { return readPixels(0, 0, getWidth(), getHeight(), image); }
 
 bool zuVisualContext::readPixels(int x, int y, int width, int height, zuImage* image) {
@@ -197,8 +328,10 @@ bool zuVisualContext::readPixels(int x, int y, int width, int height, zuImage* i
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    _surface->beginRead();
     // OpenGL counts rows from the bottom; the image keeps its top row first.
     glReadPixels(x, getHeight() - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image->getPixels());
+    _surface->endRead();
     image->flipVertically();
     return glGetError() == GL_NO_ERROR;
 }

@@ -8,6 +8,8 @@
 #include <vector>
 
 class zuImage;
+class zuIndexArray;
+class zuVertexArray2;
 
 // How a visual context is to be set up, in the order a host fills it.
 struct zuVisualContextParameters {
@@ -66,6 +68,10 @@ public:
     int getCurrentRenderDestination() const { return _current; }
     // The format of a destination as requested (a default one for an unknown handle).
     zuRenderDestinationFormat getRenderDestinationFormat(int handle) const;
+    // What a surface for the current destination is made with: its format, with the multisampling
+    // the parameters ask for (multiSampleType samples per pixel when above 0) unless the format
+    // names its own samples.
+    zuRenderDestinationFormat getSurfaceRequest() const;
     // Bit counts of a destination: what the device gave while the destination is current and
     // the context attached, the requested values otherwise; -1 for an unknown handle.
     int getColorBits(int handle) const;
@@ -110,6 +116,27 @@ public:
     void loadProjectionMatrix(int n, const zuMatrix44f& m);
     void loadModelViewMatrix(const zuMatrix44f& m);
 
+    // Draws `count` primitives of a ZU_PRIMITIVE_TYPE from the vertex array, starting at vertex
+    // `start`, or with an index array at index `start` of it. Each array is uploaded to its GL
+    // buffer first when that buffer does not hold its current data (see zuGpuResource). Positions,
+    // normals, colours and the first eight texture-coordinate sets (set k on texture unit k) are
+    // drawn. Answers the primitives drawn: 0 when the context is detached, the type is unknown or
+    // the arrays do not hold what the primitives use (an index past the vertex count included),
+    // which is reported once per context and never reaches the GL.
+    int drawPrimitives(const zuVertexArray2* vertices, const zuIndexArray* indices, int type, int start,
+                       int count);
+    // Turns the vertex arrays off and unbinds the buffers drawPrimitives left bound, so that code
+    // after a draw walk starts from the GL defaults.
+    void resetVertexInput();
+    // Buffer uploads made in this context, and their bytes (for statistics and tests: a frame that
+    // changes nothing uploads nothing).
+    uint64_t getUploadCount() const { return _uploads; }
+    uint64_t getUploadedBytes() const { return _uploadedBytes; }
+    void noteUpload(size_t bytes) {
+        ++_uploads;
+        _uploadedBytes += bytes;
+    }
+
     // Reads the drawn pixels back into an RGBA image, top row first.
     bool readPixels(zuImage* image);
     bool readPixels(int x, int y, int width, int height, zuImage* image);
@@ -128,4 +155,10 @@ private:
     int _viewportWidth = 0;
     int _viewportHeight = 0;
     bool _inScene = false;
+    // Client arrays drawPrimitives left enabled: bit 0 positions, 1 normals, 2 colours, 3 + k
+    // texture coordinates of unit k.
+    unsigned _enabledArrays = 0;
+    bool _reportedBadDraw = false;
+    uint64_t _uploads = 0;
+    uint64_t _uploadedBytes = 0;
 };

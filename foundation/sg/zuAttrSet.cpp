@@ -1,5 +1,7 @@
 #include "foundation/sg/zuAttrSet.h"
 
+#include "foundation/sg/zuDrawWalk.h"
+
 ZU_IMPLEMENT_CLASS(zuAttrSet)
 
 bool zuAttrSet::appendAttr(zuAttribute* attr) {
@@ -7,6 +9,14 @@ bool zuAttrSet::appendAttr(zuAttribute* attr) {
     if (!_attributes) _attributes = zuCreate<zuAttributeList>(getMemoryPool());
     _attributes->append(attr);
     return true;
+}
+
+void zuAttrSet::draw(zuDrawWalk& walk) {
+    zuDrawState& state = walk.getState();
+    int n = getAttrCount();
+    for (int i = 0; i < n; ++i) state.push(getAttr(i));
+    zuGroup::draw(walk);
+    for (int i = n - 1; i >= 0; --i) state.pop(getAttr(i));
 }
 
 bool zuAttrSet::removeAttr(int i) {

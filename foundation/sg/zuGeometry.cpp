@@ -1,5 +1,7 @@
 #include "foundation/sg/zuGeometry.h"
 
+#include "foundation/sg/zuDrawWalk.h"
+
 ZU_IMPLEMENT_CLASS(zuGeometry)
 
 bool zuGeometry::appendAttr(zuAttribute* attr) {
@@ -13,6 +15,25 @@ bool zuGeometry::removeAttr(int i) {
     if (i < 0 || i >= getAttrCount()) return false;
     _attributes->remove(static_cast<uint32_t>(i));
     return true;
+}
+
+void zuGeometry::draw(zuDrawWalk& walk) {
+    walk.noteGeometry(this);
+    zuDrawState& state = walk.getState();
+    int n = getAttrCount();
+    for (int i = 0; i < n; ++i) state.push(getAttr(i));
+    if (walk.getSortTransparent() && state.isBlending()) {
+        walk.addTransparent(this);
+    } else {
+        state.applyPending();
+        drawAttributes(state);
+    }
+    for (int i = n - 1; i >= 0; --i) state.pop(getAttr(i));
+}
+
+void zuGeometry::drawAttributes(zuDrawState& state) const {
+    for (int i = 0; i < getAttrCount(); ++i)
+        if (zuAttribute* a = getAttr(i)) a->draw(state);
 }
 
 bool zuGeometry::computeBound(zuAABox* box) const {

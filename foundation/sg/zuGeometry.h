@@ -26,4 +26,10 @@ public:
     zuAttributeList* getAttrList() const { return _attributes; }
 
     bool computeBound(zuAABox* box) const override;
+
+    // Pushes the state attributes, applies the state and draws the others (or, when the walk sorts
+    // transparent geometry and the state blends, hands itself to the walk for later), then pops.
+    void draw(zuDrawWalk& walk) override;
+    // Calls draw on every attribute, in order, with the state as it is.
+    void drawAttributes(zuDrawState& state) const;
 };

@@ -2,6 +2,7 @@
 
 #include "foundation/core/zuReport.h"
 #include "foundation/math/zuAABox.h"
+#include "foundation/sg/zuDrawWalk.h"
 
 #include <unordered_set>
 #include <vector>
@@ -106,6 +107,11 @@ bool zuGroup::childrenBox(zuVec3f& lo, zuVec3f& hi) const {
         any = true;
     }
     return any;
+}
+
+void zuGroup::draw(zuDrawWalk& walk) {
+    for (int i = 0; i < getChildCount(); ++i)
+        if (isChildDrawn(i, walk)) walk.drawNode(getChild(i));
 }
 
 bool zuGroup::computeBound(zuAABox* box) const {

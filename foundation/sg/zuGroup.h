@@ -48,6 +48,11 @@ public:
 
     bool computeBound(zuAABox* box) const override;
 
+    // Draws, in order, each child i for which isChildDrawn(i, walk) answers true (all of them,
+    // unless a subclass says otherwise).
+    void draw(zuDrawWalk& walk) override;
+    virtual bool isChildDrawn(int /*i*/, zuDrawWalk& /*walk*/) const { return true; }
+
     void userCopyShallow(const zuObject* from) override;
     void userRelease() override;
     void userResetFields() override;

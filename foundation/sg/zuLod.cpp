@@ -1,5 +1,7 @@
 #include "foundation/sg/zuLod.h"
 
+#include "foundation/sg/zuDrawWalk.h"
+
 #include <cmath>
 
 ZU_IMPLEMENT_CLASS(zuLod)
@@ -43,6 +45,12 @@ int zuLod::selectLevel(float distanceSquared) {
     }
     _currentLevel = level;
     return level < n ? level : -1;
+}
+
+void zuLod::draw(zuDrawWalk& walk) {
+    zuVec3f d = walk.getEyeInModelFrame() - _center;
+    int level = selectLevel(d.x * d.x + d.y * d.y + d.z * d.z);
+    if (level >= 0) walk.drawNode(getChild(level));
 }
 
 int zuLod::getCurrentLevel() const {

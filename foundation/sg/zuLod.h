@@ -35,6 +35,10 @@ public:
     // The level selectLevel answered last (-1 for nothing drawn or no choice yet).
     int getCurrentLevel() const;
 
+    // Draws the level selectLevel chooses for the eye's squared distance to the centre, in the
+    // node's frame.
+    void draw(zuDrawWalk& walk) override;
+
 private:
     float boundary(int i) const;
     float band(int i) const;

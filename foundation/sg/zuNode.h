@@ -11,6 +11,7 @@
 
 class zuNode;
 class zuAABox;
+class zuDrawWalk;
 class zuSphere;
 
 ZU_DECLARE_OBJECT_LIST(ZU_SG_API, zuNodeList, zuNode)
@@ -63,6 +64,10 @@ public:
 
     // Moves time-driven state (transform sources, time switches) to `timeNs` nanoseconds.
     virtual void animate(int64_t /*timeNs*/) {}
+
+    // Draws the node with the walk's state (see zuDrawWalk): a node with children calls
+    // walk.drawNode for each child it draws. A plain node draws nothing.
+    virtual void draw(zuDrawWalk& /*walk*/) {}
 
     int getParentCount() const { return _parentList ? static_cast<int>(_parentList->getCount()) : 0; }
     zuNode* getParent(int i) const {

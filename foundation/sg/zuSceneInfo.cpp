@@ -1,5 +1,6 @@
 #include "foundation/sg/zuSceneInfo.h"
 
+#include "foundation/attrs/zuTextureAttr.h"
 #include "foundation/sg/zuAttrSet.h"
 #include "foundation/sg/zuCamera.h"
 #include "foundation/sg/zuGeometry.h"
@@ -20,8 +21,11 @@ void zuSceneInfo::updateTextureList() {
     zuObjectList* textures = _textureList;
     auto collect = [textures](const zuAttributeList* attrs) {
         if (!attrs) return;
-        for (zuAttribute* a : *attrs)
+        for (zuAttribute* a : *attrs) {
+            // A bind stands for the texture it binds.
+            if (auto* bind = zuCast<zuTextureBindAttr>(a)) a = bind->getTexture();
             if (a && a->isTexture()) textures->appendUnique(a);
+        }
     };
     zuForEachNode(
         _sceneGraph,

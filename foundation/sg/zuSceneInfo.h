@@ -26,8 +26,8 @@ public:
     zuVec3f getUpVector() const { return _upVector; }
     void setUpVector(zuVec3f up) { _upVector = up; }
 
-    // Every texture attribute of the graph's attribute sets and geometry, once each, in the order
-    // a depth-first walk meets them.
+    // Every texture attribute of the graph's attribute sets and geometry (a texture bind counts as
+    // the texture it binds), once each, in the order a depth-first walk meets them.
     zuObjectList* getTextureList() const { return _textureList; }
     void updateTextureList();
     // One path from the scene graph to each camera, in the order a depth-first walk meets them (a

@@ -20,6 +20,8 @@ public:
     virtual bool isChildOn(int i) const {
         return i >= 0 && i < getChildCount() && (!_childMask || _childMask->test(static_cast<uint32_t>(i)));
     }
+    // The children that are on are drawn.
+    bool isChildDrawn(int i, zuDrawWalk&) const override { return isChildOn(i); }
     // A copy has its own mask.
     void userCopyShallow(const zuObject* from) override;
 

@@ -39,4 +39,10 @@ public:
     // With a source, the matrix becomes the source's matrix at that time.
     void animate(int64_t timeNs) override;
     bool computeBound(zuAABox* box) const override;
+    // The children are drawn under the matrix: the model matrix, or for targets 9 to 16 the
+    // texture matrix of unit target - 9. Other targets draw the children unchanged.
+    void draw(zuDrawWalk& walk) override;
 };
+
+// Transforms held without references (their owner keeps them alive).
+ZU_DECLARE_NON_REF_COUNTED_OBJECT_LIST(ZU_SG_API, zuNonRefCountedTransformList, zuTransform)

@@ -1,16 +1,27 @@
 // An example exporter: describes a small scene through the builders the way a content tool's
-// exporter plug-in does, validates it and writes it.
+// exporter plug-in does (groups, levels of detail, meshes, animation), validates it and writes it.
 //
 //   zuexample OUTPUT_DIR      writes OUTPUT_DIR/village.zub (and the object file OUTPUT_DIR/well.zub)
+#include "foundation/attrs/zuGeometryAttr2.h"
+#include "foundation/core/zuPluginHelper.h"
 #include "foundation/core/zuReport.h"
+#include "foundation/sg/zuIterateGraph.h"
+#include "scenesmith/appearance/zuImpTextureMapBuilder.h"
+#include "scenesmith/geometry/zuImpGeometryBuilder.h"
+#include "scenesmith/rig/zuImpCameraBuilder.h"
+#include "scenesmith/rig/zuImpLightBuilder.h"
+#include "scenesmith/rig/zuImpShadowBuilder.h"
 #include "scenesmith/scene/zuImpAnimatedGroupBuilder.h"
 #include "scenesmith/scene/zuImpLodBuilder.h"
 #include "scenesmith/scene/zuImpSceneGraphBuilder.h"
 #include "scenesmith/scenesmithLibrary.h"
+#include "toolchest/datapump/zuDataPumpFloatLinearInterface.h"
+#include "tools/zuexample/zuHouseTextures.h"
 
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -25,6 +36,205 @@ zuMatrix44f placedAt(float x, float y, float z) {
     zuMatrix44f m;
     m.setTranslation(zuVec3f(x, y, z));
     return m;
+}
+
+// One triangle of a mesh: the same index into the position, normal and colour tables per corner
+// (as a tool that stores one normal per face corner would), and per texture-coordinate set the
+// corners' coordinate indices.
+void addTriangle(zuImpGeometryBuilder* mesh, int shader, const int (&point)[3], const int (&normal)[3],
+                 std::initializer_list<const int*> uvs = {}) {
+    zuSmartPointer<zuImpTriangle> t = zuCreate<zuImpTriangle>(zuGetMemoryPool("Geometry"));
+    t->setShaderIndex(shader);
+    t->setPointIndices(point[0], point[1], point[2]);
+    t->setNormalIndices(normal[0], normal[1], normal[2]);
+    t->setColorIndices(point[0], point[1], point[2]);
+    int set = 0;
+    for (const int* uv : uvs) t->appendTextureCoords(set++, uv[0], uv[1], uv[2]);
+    mesh->addTriangle(t);
+}
+
+// A house of 4 x 3 x 6 metres with a gabled roof up to 5 metres: its walls and roof faces each
+// with their own normal, two texture-coordinate sets (set 0 tiles the walls' stone, set 1 lays
+// every face into one atlas for baked lighting), and a shader for walls and one for the roof.
+zuSmartPointer<zuImpGeometryBuilder> houseMesh(zuImpSceneGraphBuilder* scene) {
+    auto mesh = builder<zuImpGeometryBuilder>(scene, "HouseMesh");
+    const zuVec3f p[] = {{-2, 0, -3}, {2, 0, -3}, {2, 3, -3}, {-2, 3, -3}, {-2, 0, 3},
+                         {2, 0, 3},   {2, 3, 3},  {-2, 3, 3}, {0, 5, -3},  {0, 5, 3}};
+    mesh->setVerticesCount(10);
+    for (int i = 0; i < 10; ++i) mesh->setVertex(i, p[i]);
+    const float slope = 0.7071068f;
+    const zuVec3f n[] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {-slope, slope, 0}, {slope, slope, 0}};
+    mesh->setNormalCount(6);
+    for (int i = 0; i < 6; ++i) mesh->setNormal(i, n[i]);
+    // Set 0: a wall's corners in metres of stone tiles; set 1: eight atlas cells of a 4 x 2 grid.
+    mesh->setUVSetCount(2);
+    const zuVec3f stone[] = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0},    {0, 3, 0},   {6, 0, 0},
+                             {6, 3, 0}, {2, 5, 0}, {0, 2.8f, 0}, {6, 2.8f, 0}};
+    mesh->setTextureCoordCount(0, 9);
+    for (int i = 0; i < 9; ++i) mesh->setTextureCoord(0, i, stone[i]);
+    mesh->setTextureCoordCount(1, 32);
+    for (int cell = 0; cell < 8; ++cell) {
+        float u = float(cell % 4) / 4, v = float(cell / 4) / 2;
+        mesh->setTextureCoord(1, 4 * cell + 0, zuVec3f(u, v, 0));
+        mesh->setTextureCoord(1, 4 * cell + 1, zuVec3f(u + 0.25f, v, 0));
+        mesh->setTextureCoord(1, 4 * cell + 2, zuVec3f(u + 0.25f, v + 0.5f, 0));
+        mesh->setTextureCoord(1, 4 * cell + 3, zuVec3f(u, v + 0.5f, 0));
+    }
+    mesh->setShaderCount(2);
+    auto walls = zuCreate<zuImpShaderBuilder>(zuGetMemoryPool("Shader"));
+    walls->setName("HouseWalls");
+    auto roof = zuCreate<zuImpShaderBuilder>(zuGetMemoryPool("Shader"));
+    roof->setName("HouseRoof");
+    mesh->setShader(0, walls);
+    mesh->setShader(1, roof);
+    // A quad as two triangles: corners a, b, c, d counter-clockwise seen from outside.
+    auto quad = [&](int shader, int a, int b, int c, int d, int normal, const int(&tile)[4], int cell) {
+        const int ab[3] = {tile[0], tile[1], tile[2]}, cd[3] = {tile[0], tile[2], tile[3]};
+        const int atlasAB[3] = {4 * cell, 4 * cell + 1, 4 * cell + 2},
+                  atlasCD[3] = {4 * cell, 4 * cell + 2, 4 * cell + 3};
+        addTriangle(mesh, shader, {a, b, c}, {normal, normal, normal}, {ab, atlasAB});
+        addTriangle(mesh, shader, {a, c, d}, {normal, normal, normal}, {cd, atlasCD});
+    };
+    quad(0, 1, 0, 3, 2, 0, {0, 1, 2, 3}, 0); // back wall
+    quad(0, 4, 5, 6, 7, 1, {0, 1, 2, 3}, 1); // front wall
+    quad(0, 0, 4, 7, 3, 2, {0, 4, 5, 3}, 2); // left wall
+    quad(0, 5, 1, 2, 6, 3, {0, 4, 5, 3}, 3); // right wall
+    quad(1, 3, 7, 9, 8, 4, {0, 4, 8, 7}, 4); // left roof face
+    quad(1, 6, 2, 8, 9, 5, {0, 4, 8, 7}, 5); // right roof face
+    // The gables: triangles under the roof, on the back and front walls.
+    const int gable[3] = {0, 1, 6}, atlas6[3] = {24, 25, 26}, atlas7[3] = {28, 29, 30};
+    addTriangle(mesh, 0, {2, 3, 8}, {0, 0, 0}, {gable, atlas6});
+    addTriangle(mesh, 0, {7, 6, 9}, {1, 1, 1}, {gable, atlas7});
+    mesh->setForceIndexGeometry(true);
+    return mesh;
+}
+
+// A plain block for the house seen from afar: its four walls and a flat roof, one vertex per corner.
+zuSmartPointer<zuImpGeometryBuilder> houseBlock(zuImpSceneGraphBuilder* scene) {
+    auto mesh = builder<zuImpGeometryBuilder>(scene, "HouseBlock");
+    mesh->setVerticesCount(8);
+    for (int i = 0; i < 8; ++i)
+        mesh->setVertex(i, zuVec3f(i & 1 ? 2.0f : -2.0f, i & 2 ? 4.0f : 0.0f, i & 4 ? 3.0f : -3.0f));
+    const int faces[5][4] = {{1, 0, 2, 3}, {4, 5, 7, 6}, {0, 4, 6, 2}, {5, 1, 3, 7}, {2, 6, 7, 3}};
+    const zuVec3f normals[5] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh->setNormalCount(5);
+    for (int f = 0; f < 5; ++f) {
+        mesh->setNormal(f, normals[f]);
+        const int* q = faces[f];
+        addTriangle(mesh, 0, {q[0], q[1], q[2]}, {f, f, f});
+        addTriangle(mesh, 0, {q[0], q[2], q[3]}, {f, f, f});
+    }
+    return mesh;
+}
+
+// The ground: a 64 x 64 metre grid of 16 x 16 cells, its vertices coloured from grass to dry earth.
+zuSmartPointer<zuImpGeometryBuilder> groundMesh(zuImpSceneGraphBuilder* scene) {
+    auto mesh = builder<zuImpGeometryBuilder>(scene, "Ground");
+    const int cells = 16, side = cells + 1;
+    mesh->setVerticesCount(side * side);
+    mesh->setVertexColorCount(side * side);
+    mesh->setNormalCount(1);
+    mesh->setNormal(0, zuVec3f(0, 1, 0));
+    for (int z = 0; z < side; ++z)
+        for (int x = 0; x < side; ++x) {
+            int i = z * side + x;
+            mesh->setVertex(i, zuVec3f(4.0f * float(x - cells / 2), 0, 4.0f * float(z - cells / 2)));
+            float dry = 0.5f + 0.5f * std::sin(0.7f * float(x)) * std::cos(0.5f * float(z));
+            mesh->setVertexColor(i, zuVec4f(0.25f + 0.35f * dry, 0.55f - 0.15f * dry, 0.15f, 1));
+        }
+    for (int z = 0; z < cells; ++z)
+        for (int x = 0; x < cells; ++x) {
+            int a = z * side + x, b = a + 1, c = a + side + 1, d = a + side;
+            addTriangle(mesh, 0, {a, c, b}, {0, 0, 0});
+            addTriangle(mesh, 0, {a, d, c}, {0, 0, 0});
+        }
+    mesh->setForceIndexGeometry(true);
+    return mesh;
+}
+
+// A garden shed of 2 x 2 x 2 metres standing at (x, 0, z): a block with one shader.
+zuSmartPointer<zuImpGeometryBuilder> shedMesh(zuImpSceneGraphBuilder* scene, float x, float z) {
+    auto mesh = builder<zuImpGeometryBuilder>(scene, "ShedBlock");
+    mesh->setVerticesCount(8);
+    for (int i = 0; i < 8; ++i)
+        mesh->setVertex(i,
+                        zuVec3f(x + (i & 1 ? 1.0f : -1.0f), i & 2 ? 2.0f : 0.0f, z + (i & 4 ? 1.0f : -1.0f)));
+    const int faces[5][4] = {{1, 0, 2, 3}, {4, 5, 7, 6}, {0, 4, 6, 2}, {5, 1, 3, 7}, {2, 6, 7, 3}};
+    const zuVec3f normals[5] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh->setNormalCount(5);
+    for (int f = 0; f < 5; ++f) {
+        mesh->setNormal(f, normals[f]);
+        const int* q = faces[f];
+        addTriangle(mesh, 0, {q[0], q[1], q[2]}, {f, f, f});
+        addTriangle(mesh, 0, {q[0], q[2], q[3]}, {f, f, f});
+    }
+    mesh->setShaderCount(1);
+    auto paint = zuCreate<zuImpShaderBuilder>(zuGetMemoryPool("Shader"));
+    paint->setName("ShedPaint");
+    mesh->setShader(0, paint);
+    return mesh;
+}
+
+// A field of view going from `from` to `to` degrees over `seconds`, then held.
+zuSmartPointer<Tovi::Utils::zuDataPumpFloatLinearInterface> zoom(float from, float to, double seconds) {
+    using namespace Tovi::Utils;
+    zuSmartPointer<zuLongList> times = zuCreate<zuLongList>(zuGetMemoryPool("AnimationData"));
+    times->append(0);
+    times->append(static_cast<int64_t>(seconds * 1e9));
+    zuSmartPointer<zuFloatList> values = zuCreate<zuFloatList>(zuGetMemoryPool("AnimationData"));
+    values->append(from);
+    values->append(to);
+    zuSmartPointer<zuDataPumpFloatSource> source =
+        zuCreate<zuDataPumpFloatSource>(zuGetMemoryPool("AnimationData"));
+    source->setFloatList(values);
+    source->setTimeList(times);
+    source->setTimeMode(ZU_UTILS_PLAY_MODE_CLAMP);
+    zuSmartPointer<zuDataPumpFloatLinearInterface> dpi =
+        zuCreate<zuDataPumpFloatLinearInterface>(zuGetMemoryPool("AnimationData"));
+    dpi->setDataPumpSource(source);
+    return dpi;
+}
+
+// One line per geometry node of the scene: the mesh, its vertices and triangles.
+void printMeshes(zuNode* root) {
+    int nodes = 0;
+    zuForEachNode(
+        root,
+        [&nodes](zuNode* n) {
+            ++nodes;
+            auto* geometry = zuCast<zuGeometry>(n);
+            auto* attr = geometry ? zuCast<zuGeometryAttr2>(geometry->getAttr(0)) : nullptr;
+            if (!attr || !attr->getVertexArray()) return;
+            const zuIndexArray* indices = attr->getIndexArray();
+            std::printf("mesh %s: %u vertices, %d triangles, %s\n", geometry->getName(),
+                        attr->getVertexArray()->getVertexCount(), attr->getPrimitiveCount(),
+                        indices ? (indices->getIndexSize() == 2 ? "16-bit indices" : "32-bit indices")
+                                : "one vertex per corner");
+        },
+        true); // a mesh drawn again (a shadow's caster) counts once
+    std::printf("scene graph: %d nodes\n", nodes);
+}
+
+// The house's pictures, registered under the identifiers its shader channels name: the wall loaded
+// from the PNG shipped beside the program, the roof handed over as raw pixels. A picture that does
+// not load is reported and the export goes on without it.
+void addHouseTextures(zuImpSceneGraphBuilder* scene) {
+    zuImpTextureMapBuilder* textures = scene->getTextureMapPool();
+    const std::string wallFile =
+        zuPluginHelper::getExecutableDirectory() + "/zuexample-fixtures/houseWall.png";
+    zuImpTexture wall(wallFile.c_str());
+    wall.setName("houseWall");
+    const bool wallLoaded = textures->addTextureMap(wall, "houseWall");
+    int width = 0, height = 0;
+    const std::vector<unsigned char> roofPixels = zuHouseRoofPixels(width, height);
+    zuImpTexture roof;
+    roof.setName("houseRoof");
+    roof.pixelFormat = zuImpTexture::kRGBA32;
+    roof.width = width, roof.height = height, roof.pixels = roofPixels.data();
+    const bool roofLoaded = textures->addTextureMap(roof, "houseRoof");
+    std::printf("house textures: wall %s, roof %s (%d registered)\n",
+                wallLoaded ? "64x64 from zuexample-fixtures/houseWall.png" : "missing",
+                roofLoaded ? "32x16 from raw pixels" : "missing", textures->getTextureCount());
 }
 
 } // namespace
@@ -47,18 +257,86 @@ int main(int argc, char** argv) {
     scene->setFogFar(400);
 
     // A house: a group with user properties and a level-of-detail group of three levels.
-    auto house = builder<zuImpGroupBuilder>(scene, "House");
-    house->getTransformBuilder()->addKeyFrame(0, placedAt(10, 0, -5));
-    house->validateTransform();
-    house->appendUserProperty("material = stone");
-    house->appendUserProperty("floors = 2");
+    auto homestead = builder<zuImpGroupBuilder>(scene, "House");
+    homestead->getTransformBuilder()->addKeyFrame(0, placedAt(10, 0, -5));
+    homestead->validateTransform();
+    homestead->appendUserProperty("material = stone");
+    homestead->appendUserProperty("floors = 2");
     auto lod = builder<zuImpLodBuilder>(scene, "HouseDetail");
-    lod->appendChild(20, 2, builder<zuImpGroupBuilder>(scene, "HouseHigh"));
-    lod->appendChild(80, 5, builder<zuImpGroupBuilder>(scene, "HouseMedium"));
+    auto high = builder<zuImpGroupBuilder>(scene, "HouseHigh");
+    auto house = houseMesh(scene);
+    high->appendChild(house);
+    house->validate();
+    lod->appendChild(20, 2, high);
+    auto medium = builder<zuImpGroupBuilder>(scene, "HouseMedium");
+    auto block = houseBlock(scene);
+    medium->appendChild(block);
+    block->validate();
+    lod->appendChild(80, 5, medium);
     lod->appendChild(300, 10, builder<zuImpGroupBuilder>(scene, "HouseLow"));
     lod->useHysteresis(true);
-    house->appendChild(lod);
-    scene->appendChild(house);
+    homestead->appendChild(lod);
+    scene->appendChild(homestead);
+
+    // The ground the village stands on.
+    auto ground = groundMesh(scene);
+    scene->appendChild(ground);
+    ground->validate();
+
+    // A shed casting a half-transparent shadow on the ground, out of the street lamp's light.
+    auto shedGroup = builder<zuImpGroupBuilder>(scene, "Shed");
+    auto shed = shedMesh(scene, -8, 6);
+    zuSmartPointer<zuImpStringId> shedId = zuCreate<zuImpStringId>(zuGetMemoryPool("Node"));
+    shedId->setString("Shed");
+    shed->setLightIdentifier(shedId);
+    zuSmartPointer<zuImpPlanarShadowBuilder> shadow =
+        zuCreate<zuImpPlanarShadowBuilder>(zuGetMemoryPool("Node"));
+    shadow->setReceiverPlane(zuVec4f(0, 1, 0, 0)); // the ground, y = 0
+    shadow->setColor(zuVec4f(0, 0, 0, 0.5f));
+    shed->setShadow(shadow);
+    shedGroup->appendChild(shed);
+    scene->appendChild(shedGroup);
+    shed->validate();
+
+    // The sun lights everything and throws the shadows ("_shadow" marks it as the scene's shadow
+    // light); a street lamp lights everything but the shed.
+    auto sun = builder<zuImpLightBuilder>(scene, "Sun_shadow");
+    sun->setType(zuImpLightBuilder::kDirectional);
+    sun->setDirection(zuVec3f(-0.4f, -1, -0.3f));
+    sun->setDiffuse(zuVec4f(1, 0.95f, 0.85f, 1));
+    sun->setAmbient(zuVec4f(0.2f, 0.2f, 0.25f, 1));
+    sun->setSpecular(zuVec4f(1, 1, 1, 1));
+    sun->listAll();
+    scene->appendChild(sun);
+    sun->validate();
+    auto lamp = builder<zuImpLightBuilder>(scene, "StreetLamp");
+    lamp->setType(zuImpLightBuilder::kSpot);
+    lamp->getTransformBuilder()->addKeyFrame(0, placedAt(-4, 6, 6));
+    lamp->validateTransform();
+    lamp->setDirection(zuVec3f(0, -1, 0));
+    lamp->setDiffuse(zuVec4f(1, 0.8f, 0.5f, 1));
+    lamp->setCutOff(50);
+    lamp->setFallOff(15);
+    lamp->setAttenuation(zuVec3f(1, 0.05f, 0));
+    lamp->setProduceShadow(false);
+    lamp->listExclude();
+    lamp->addNode(shedId);
+    scene->appendChild(lamp);
+    lamp->validate();
+
+    // A camera over the village zooming in from 60 to 35 degrees in the first four seconds.
+    auto overview = builder<zuImpCameraBuilder>(scene, "Overview");
+    zuMatrix44f look;
+    look.makeRotationRadians(-0.32175f, zuVec3f(1, 0, 0)); // down towards the village centre
+    look.setTranslation(zuVec3f(0, 15, 45));
+    overview->getTransformBuilder()->addKeyFrame(0, look);
+    overview->validateTransform();
+    overview->setZNear(1);
+    overview->setZFar(500);
+    overview->setFov(60);
+    overview->setFovDatapump(zoom(60, 35, 4.0));
+    scene->appendChild(overview);
+    overview->validate();
 
     // A spawn point: an empty object that is only its transform.
     auto spawn = builder<zuImpEmptyObjectBuilder>(scene, "SpawnPoint");
@@ -90,6 +368,8 @@ int main(int argc, char** argv) {
     scene->getFileStructure()->setExtractObject(true);
     scene->appendChild(builder<zuImpExternalObjectBuilder>(scene, "OakTree"));
 
+    addHouseTextures(scene);
+
     scene->validate();
     const std::string master = out + "/village";
     if (!scene->writeToDisk(master.c_str())) {
@@ -100,5 +380,6 @@ int main(int argc, char** argv) {
     std::printf("wrote %s.zub: animation from %.3f s to %.3f s\n", master.c_str(),
                 static_cast<double>(info->getStartTime()) / 1e9,
                 static_cast<double>(info->getEndTime()) / 1e9);
+    printMeshes(info->getSceneGraph());
     return 0;
 }

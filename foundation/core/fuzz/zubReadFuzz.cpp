@@ -2,7 +2,8 @@
 // that can be walked or an error, never a crash, a leak or an unbounded allocation. Every class a
 // scene file may hold is registered (the scene graph's and the utilities', as the viewer and the
 // dump tool have them, and the tests' classes of every field kind). Seeds are small files the
-// tests write (foundation/core/fuzz/corpus); scripts/run-fuzz runs it.
+// tests write (foundation/core/fuzz/corpus; the geometry ones come from
+// foundation/sg/tests/zuGeometryFileTest.cpp with ZU_FUZZ_SEED_DIR set); scripts/run-fuzz runs it.
 #include "foundation/core/tests/fixtures/zuZUBTestClasses.h"
 #include "foundation/core/zuDirectoryPrinter.h"
 #include "foundation/core/zuReport.h"

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -328,6 +329,106 @@ TEST_F(Image, AlphaComesFromAOneComponentImageOfTheSameSize) {
     EXPECT_EQ(rgba->getPixelRGBA(1, 0), (before & 0xFFFFFF) | 34u << 24);
     zuSmartPointer<zuImage> wrong = pattern(zuImage::FORMAT_L8, 1, 1, 6);
     EXPECT_FALSE(rgba->setAlphaFromImage(wrong));
+}
+
+TEST_F(Image, ShrinkingAveragesTheCoveredPixels) {
+    // A one-pixel checkerboard: point sampling would answer black or white, filtering grey.
+    zuSmartPointer<zuImage> board = zuCreate<zuImage>();
+    ASSERT_TRUE(board->allocate(zuImage::FORMAT_L8, 64, 64));
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) board->getRow(y)[x] = (x + y) % 2 ? 255 : 0;
+    const int sizes[][2] = {{32, 32}, {16, 16}, {21, 13}, {7, 64}, {1, 1}};
+    for (const auto& size : sizes) {
+        SCOPED_TRACE(std::to_string(size[0]) + "x" + std::to_string(size[1]));
+        zuSmartPointer<zuImage> small = zuCreate<zuImage>();
+        ASSERT_TRUE(board->resample(small, size[0], size[1]));
+        for (int y = 0; y < size[1]; ++y)
+            for (int x = 0; x < size[0]; ++x) EXPECT_NEAR(small->getRow(y)[x], 127.5, 16) << x << ", " << y;
+    }
+}
+
+TEST_F(Image, ResamplingKeepsFlatColourAndOrder) {
+    // Weights sum to one at every size: a flat image stays exactly flat.
+    zuSmartPointer<zuImage> flat = zuCreate<zuImage>();
+    ASSERT_TRUE(flat->allocate(zuImage::FORMAT_RGBA8, 100, 64));
+    for (size_t i = 0; i < flat->getDataSize(); i += 4)
+        std::memcpy(flat->getPixels() + i, "\x0b\xc8\x37\x80", 4);
+    const int sizes[][2] = {{128, 64}, {256, 256}, {3, 200}, {1, 1}, {4096, 2}};
+    for (const auto& size : sizes) {
+        zuSmartPointer<zuImage> out = zuCreate<zuImage>();
+        ASSERT_TRUE(flat->resample(out, size[0], size[1]));
+        for (int y = 0; y < size[1]; ++y)
+            for (int x = 0; x < size[0]; ++x)
+                ASSERT_EQ(out->getPixelRGBA(x, y), zuImage::packRGBA(0x0b, 0xc8, 0x37, 0x80))
+                    << size[0] << "x" << size[1];
+    }
+    // A ramp stretched from 100 to 128 pixels keeps its ends and never runs backwards.
+    zuSmartPointer<zuImage> ramp = zuCreate<zuImage>();
+    ASSERT_TRUE(ramp->allocate(zuImage::FORMAT_L8, 100, 1));
+    for (int x = 0; x < 100; ++x) ramp->getRow(0)[x] = static_cast<unsigned char>(x * 255 / 99);
+    zuSmartPointer<zuImage> wide = zuCreate<zuImage>();
+    ASSERT_TRUE(ramp->resample(wide, 128, 1));
+    EXPECT_EQ(wide->getRow(0)[0], 0);
+    EXPECT_EQ(wide->getRow(0)[127], 255);
+    for (int x = 1; x < 128; ++x) EXPECT_GE(wide->getRow(0)[x], wide->getRow(0)[x - 1]);
+}
+
+TEST_F(Image, MipmapsAverageEachTwoByTwo) {
+    // RGBA 4 x 2 to 2 x 1: each output pixel the rounded mean of its four.
+    Bytes pixels = {0, 0, 0, 0, 10, 20, 30, 40, 100, 0, 0, 255, 200, 0, 0, 255,
+                    1, 2, 3, 4, 11, 21, 31, 41, 100, 0, 0, 255, 201, 1, 1, 255};
+    zuSmartPointer<zuImage> image = zuCreate<zuImage>();
+    ASSERT_TRUE(image->loadFromMemory(zuImage::FORMAT_RGBA8, 4, 2, pixels.data(), 16));
+    zuSmartPointer<zuImage> level = zuCreate<zuImage>();
+    ASSERT_TRUE(image->makeMipmap(level));
+    ASSERT_EQ(level->getWidth(), 2);
+    ASSERT_EQ(level->getHeight(), 1);
+    EXPECT_EQ(level->getPixelRGBA(0, 0), zuImage::packRGBA(6, 11, 16, 21));
+    EXPECT_EQ(level->getPixelRGBA(1, 0), zuImage::packRGBA(150, 0, 0, 255));
+    // A side of 1 halves the other side alone; a chain ends at 1 x 1.
+    zuSmartPointer<zuImage> next = zuCreate<zuImage>();
+    ASSERT_TRUE(level->makeMipmap(next));
+    EXPECT_EQ(next->getPixelRGBA(0, 0), zuImage::packRGBA(78, 6, 8, 138));
+    EXPECT_FALSE(next->makeMipmap(level));
+    EXPECT_EQ(zuImage::getMipmapLevelCount(100, 64), 7);
+    EXPECT_EQ(zuImage::getMipmapLevelCount(1, 1), 1);
+    EXPECT_EQ(zuImage::getMipmapLevelCount(4096, 2048), 13);
+    // An odd side is filtered rather than cut: a 3 x 3 image of one white centre becomes grey.
+    zuSmartPointer<zuImage> odd = zuCreate<zuImage>();
+    ASSERT_TRUE(odd->allocate(zuImage::FORMAT_L8, 3, 3));
+    odd->getRow(1)[1] = 255;
+    ASSERT_TRUE(odd->makeMipmap(level));
+    EXPECT_EQ(level->getWidth(), 1);
+    EXPECT_GT(level->getRow(0)[0], 0);
+    EXPECT_LT(level->getRow(0)[0], 255);
+    zuSmartPointer<zuImage> indexed = pattern(zuImage::FORMAT_INDEXED8, 4, 4, 3);
+    EXPECT_FALSE(indexed->makeMipmap(level));
+}
+
+TEST_F(Image, EveryEditMovesTheDataVersion) {
+    zuSmartPointer<zuImage> image = pattern(zuImage::FORMAT_RGB8, 4, 4, 2);
+    zuSmartPointer<zuImage> other = zuCreate<zuImage>();
+    const uint32_t palette[] = {1, 2};
+    const std::vector<std::pair<const char*, std::function<void()>>> edits = {
+        {"pixels for writing", [&] { image->getPixels()[0] = 1; }},
+        {"conversion", [&] { image->convert(zuImage::FORMAT_RGBA8); }},
+        {"copy", [&] { image->copyFrom(pattern(zuImage::FORMAT_L8, 2, 2, 9)); }},
+        {"allocation", [&] { image->allocate(zuImage::FORMAT_INDEXED8, 3, 3); }},
+        {"palette", [&] { image->setPalette(palette, 2); }},
+        {"resampled into", [&] { other->resample(image, 5, 5); }},
+        {"marked", [&] { image->markDataChanged(); }},
+    };
+    other->copyFrom(pattern(zuImage::FORMAT_RGB8, 6, 6, 1));
+    for (const auto& e : edits) {
+        const uint32_t before = image->getDataVersion();
+        e.second();
+        EXPECT_GT(image->getDataVersion(), before) << e.first;
+    }
+    const uint32_t before = image->getDataVersion();
+    const zuImage* reader = image;
+    (void)reader->getPixels();
+    (void)reader->getPixelRGBA(0, 0);
+    EXPECT_EQ(image->getDataVersion(), before);
 }
 
 } // namespace

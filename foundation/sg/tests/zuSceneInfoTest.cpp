@@ -1,4 +1,5 @@
 #include "foundation/sg/zuSceneInfo.h"
+#include "foundation/attrs/zuTextureAttr.h"
 #include "foundation/sg/tests/fixtures/zuTestAttrs.h"
 #include "foundation/sg/zuAttrSet.h"
 #include "foundation/sg/zuDOFCamera.h"
@@ -64,6 +65,10 @@ TEST_F(Scene, TextureAndCameraListsFollowTheGraph) {
     zuSmartPointer<zuGeometry> geo = make<zuGeometry>("geo", "Geometry");
     geo->appendAttr(t2);
     geo->appendAttr(t1); // shared: listed once
+    zuSmartPointer<zuTextureAttr> t3 = zuCreate<zuTextureAttr>();
+    zuSmartPointer<zuTextureBindAttr> bind = zuCreate<zuTextureBindAttr>();
+    bind->setTexture(t3);
+    geo->appendAttr(bind); // listed as the texture it binds
     root->appendChild(geo);
     zuSmartPointer<zuGroup> rig = make<zuGroup>("rig");
     zuSmartPointer<zuCamera> camera = make<zuCamera>("camera");
@@ -74,9 +79,10 @@ TEST_F(Scene, TextureAndCameraListsFollowTheGraph) {
     zuSmartPointer<zuSceneInfo> info = make<zuSceneInfo>("Scene Graph");
     info->setSceneGraph(root);
     info->updateTextureList();
-    ASSERT_EQ(info->getTextureList()->getCount(), 2u);
+    ASSERT_EQ(info->getTextureList()->getCount(), 3u);
     EXPECT_EQ(info->getTextureList()->get(0), t1.get());
     EXPECT_EQ(info->getTextureList()->get(1), t2.get());
+    EXPECT_EQ(info->getTextureList()->get(2), t3.get());
     info->updateCameraList();
     ASSERT_EQ(info->getCameraList()->getCount(), 2u);
     for (zuGraphPath* p : *info->getCameraList()) {
@@ -95,7 +101,7 @@ TEST_F(Scene, TextureAndCameraListsFollowTheGraph) {
     info->updateCameraList();
     info->updateTextureList();
     EXPECT_EQ(info->getCameraList()->getCount(), 0u);
-    EXPECT_EQ(info->getTextureList()->getCount(), 2u);
+    EXPECT_EQ(info->getTextureList()->getCount(), 3u);
     EXPECT_TRUE(info->isOfExactType(zuSceneInfo::getClassMeta()));
     EXPECT_TRUE(info->isOfType(zuInfo::getClassMeta()));
 }

@@ -1,0 +1,3 @@
+#include "scenesmith/rig/zuImpSkin.h"
+
+ZU_IMPLEMENT_CLASS(zuImpSkin)
