@@ -21,10 +21,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <sys/resource.h>
 #include <map>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 ZU_DECLARE_VALUE_LIST(, zuBenchVec3fList, zuVec3f)
@@ -296,12 +296,13 @@ void exportLargeScene() {
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
     const double peak = peakMegabytes();
-    std::printf("export of %d groups with transforms and user properties: %s, %.2f s (goal under 1.5 s), "
-                "peak memory %.0f MB (goal under 250 MB; %.0f MB before, %.0f MB for the builders, %.0f MB more "
-                "for the scene graph, %.0f MB more for writing), %.1f MB written\n",
-                kLargeSceneGroups, written ? "written" : "NOT WRITTEN", seconds, peak, before, described - before,
-                validated - described, peak - validated,
-                written ? double(std::filesystem::file_size(file)) / 1e6 : 0.0);
+    std::printf(
+        "export of %d groups with transforms and user properties: %s, %.2f s (goal under 1.5 s), "
+        "peak memory %.0f MB (goal under 250 MB; %.0f MB before, %.0f MB for the builders, %.0f MB more "
+        "for the scene graph, %.0f MB more for writing), %.1f MB written\n",
+        kLargeSceneGroups, written ? "written" : "NOT WRITTEN", seconds, peak, before, described - before,
+        validated - described, peak - validated,
+        written ? double(std::filesystem::file_size(file)) / 1e6 : 0.0);
     std::remove(file.c_str());
 }
 
@@ -350,9 +351,11 @@ int main(int argc, char** argv) {
                     small->second * 1e9 / kSmallObjects);
     auto write = reporter.times.find("BM_ZubWriteGroups"), read = reporter.times.find("BM_ZubReadGroups");
     if (write != reporter.times.end() && read != reporter.times.end() && read->second > 0)
-        std::printf("ratio write/read of %d groups with transforms and user properties: %.2f (%.1f ms against "
-                    "%.1f ms; goal: at most 1.5)\n",
-                    kSceneGroups, write->second / read->second, write->second * 1e3, read->second * 1e3);
-    for (const char* f : {"mesh.zub", "mesh.raw", "small.zub", "groups.zub"}) std::remove(benchFile(f).c_str());
+        std::printf(
+            "ratio write/read of %d groups with transforms and user properties: %.2f (%.1f ms against "
+            "%.1f ms; goal: at most 1.5)\n",
+            kSceneGroups, write->second / read->second, write->second * 1e3, read->second * 1e3);
+    for (const char* f : {"mesh.zub", "mesh.raw", "small.zub", "groups.zub"})
+        std::remove(benchFile(f).c_str());
     return 0;
 }

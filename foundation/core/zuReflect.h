@@ -52,8 +52,8 @@ template <class T> using zuTypeOf = T;
     (ZU_HOOK_IF_(T, userAllocateFields, kAllocateHook) | ZU_HOOK_IF_(T, userResetFields, kResetHook) |       \
      ZU_HOOK_IF_(T, userInstantiate, kInstantiateHook) | ZU_HOOK_IF_(T, userRelease, kReleaseHook) |         \
      ZU_HOOK_IF_(T, userDeallocateFields, kDeallocateHook) |                                                 \
-     ZU_HOOK_IF_(T, __bootstrapDestruct, kDestructHook) | ZU_HOOK_IF_(T, preWrite, kPreWriteHook) |        \
-     ZU_HOOK_IF_(T, preFileWrite, kPreFileWriteHook) | ZU_HOOK_IF_(T, postRead, kPostReadHook) |         \
+     ZU_HOOK_IF_(T, __bootstrapDestruct, kDestructHook) | ZU_HOOK_IF_(T, preWrite, kPreWriteHook) |          \
+     ZU_HOOK_IF_(T, preFileWrite, kPreFileWriteHook) | ZU_HOOK_IF_(T, postRead, kPostReadHook) |             \
      ZU_HOOK_IF_(T, postFileRead, kPostFileReadHook))
 
 #define ZU_NO_FIELDS(F)

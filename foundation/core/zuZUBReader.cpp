@@ -411,7 +411,8 @@ bool zuZUBReader::strings() {
         }
         for (uint32_t k = 0; k < count; ++k) {
             const size_t begin = k ? ends[k - 1] : 0;
-            _strings[first + k] = zuStringRef(std::string_view(texts.data() + begin, ends[k] - begin), hashes[k]);
+            _strings[first + k] =
+                zuStringRef(std::string_view(texts.data() + begin, ends[k] - begin), hashes[k]);
         }
     }
     return endSection(kStrings);

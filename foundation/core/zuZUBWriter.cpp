@@ -39,10 +39,10 @@ struct WClass {
     zuMetaObject* meta = nullptr;
     std::vector<WField> fields;
     bool scan = false;
-    bool isMeta = false;       // classes, fields and enums: named in files, never written
+    bool isMeta = false;        // classes, fields and enums: named in files, never written
     uint32_t used = UINT32_MAX; // the class's place among the records of the file
     uint32_t index = 0;         // its place among the writer's classes
-    uint64_t fixed = 0;        // sum of the fixed sizes of the fields that are not scanned
+    uint64_t fixed = 0;         // sum of the fixed sizes of the fields that are not scanned
 };
 
 // A map from addresses (objects, interned texts, classes) to numbers: open addressing over one
@@ -483,12 +483,24 @@ public:
             return;
         default:
             switch (t->fileSize) {
-            case 1: out.template fixed<1>(p); return;
-            case 4: out.template fixed<4>(p); return;
-            case 8: out.template fixed<8>(p); return;
-            case 12: out.template fixed<12>(p); return;
-            case 16: out.template fixed<16>(p); return;
-            default: out.bytes(p, t->fileSize); return;
+            case 1:
+                out.template fixed<1>(p);
+                return;
+            case 4:
+                out.template fixed<4>(p);
+                return;
+            case 8:
+                out.template fixed<8>(p);
+                return;
+            case 12:
+                out.template fixed<12>(p);
+                return;
+            case 16:
+                out.template fixed<16>(p);
+                return;
+            default:
+                out.bytes(p, t->fileSize);
+                return;
             }
         }
     }
@@ -672,14 +684,15 @@ private:
         if (c->scan)
             for (const WField& f : c->fields) {
                 if (!f.type->scan) continue;
-                zuForEachReference(f.field, f.field->getAddress(o), [&](zuObject* t, const zuMetaField* slot) {
-                    if (!slot->isCounted()) return;
-                    // Objects are spread over memory: each is fetched while the ones before it
-                    // are walked.
-                    __builtin_prefetch(t);
-                    _index.prefetch(t);
-                    _kids.push_back(t);
-                });
+                zuForEachReference(f.field, f.field->getAddress(o),
+                                   [&](zuObject* t, const zuMetaField* slot) {
+                                       if (!slot->isCounted()) return;
+                                       // Objects are spread over memory: each is fetched while the ones
+                                       // before it are walked.
+                                       __builtin_prefetch(t);
+                                       _index.prefetch(t);
+                                       _kids.push_back(t);
+                                   });
             }
         _stack.push_back({o, c, begin, _kids.size(), begin});
     }
@@ -692,7 +705,7 @@ private:
     const zuMetaObject* _lastMeta = nullptr;
     WClass* _lastClass = nullptr;
     PtrIndex _index;
-    PtrIndex _external; // into _externalPlace
+    PtrIndex _external;                                        // into _externalPlace
     std::vector<std::pair<uint32_t, uint32_t>> _externalPlace; // dependency, object
     std::vector<zuObject*> _table;
     std::vector<uint32_t> _tableClass; // the place of each object's class in _classes

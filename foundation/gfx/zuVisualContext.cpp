@@ -32,8 +32,8 @@ namespace {
 // a count (per-channel sizes) must stay within int. Anything else is left to the device.
 void boundBits(int& bits, int most, const char* what) {
     if (bits >= -1 && bits <= most) return;
-    zuReportWarning("A render destination of %d %s bits cannot be made; the device's own choice is used.", bits,
-                    what);
+    zuReportWarning("A render destination of %d %s bits cannot be made; the device's own choice is used.",
+                    bits, what);
     bits = -1;
 }
 } // namespace
