@@ -11,7 +11,9 @@
 #include "scenesmith/scenesmithLibrary.h"
 #include "tools/zuexport/tests/fixtures/zuExportFixture.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <map>
 #include <regex>
 
 namespace fs = std::filesystem;
@@ -329,6 +331,31 @@ TEST_F(zuexportRun, OnATerminalProgressIsABarRedrawnInPlace) {
                                                                                     << run.err;
     EXPECT_NE(run.err.find("] 100%"), std::string::npos) << run.err;
     EXPECT_EQ(run.out.rfind("wrote ", 0), 0u) << run.out;
+}
+
+TEST_F(zuexportRun, AFailedWriteOfOneObjectFileLeavesTheWholeEarlierSetAsItWas) {
+    const std::string out = folder.file("wave.zub");
+    const std::string model = writeGltf();
+    ASSERT_EQ(zuRunExporter({"--quiet", "--object-files", model, out}).exitCode, 0);
+    std::map<std::string, std::string> before;
+    uintmax_t largest = 0, smallest = UINTMAX_MAX;
+    for (const auto& f : fs::directory_iterator(folder.path()))
+        if (f.path().extension() == ".zub") {
+            before[f.path().string()] = zuReadTextFile(f.path().string());
+            largest = std::max(largest, fs::file_size(f.path()));
+            smallest = std::min(smallest, fs::file_size(f.path()));
+        }
+    ASSERT_EQ(before.size(), 4u);
+    ASSERT_LT(smallest, largest);
+    // Room for every file but the largest: some files of the new set could be written, one not.
+    zuRunResult run =
+        zuRunExporter({"--object-files", "--scale=3", model, out}, static_cast<long>(largest - 1));
+    EXPECT_EQ(run.exitCode, 3) << run.err;
+    std::map<std::string, std::string> after;
+    for (const auto& f : fs::directory_iterator(folder.path()))
+        if (f.path().extension() != ".gltf" && f.path().extension() != ".png")
+            after[f.path().string()] = zuReadTextFile(f.path().string());
+    EXPECT_EQ(after, before) << "no file of the set changed and no temporary is left";
 }
 
 TEST_F(zuexportRun, HelpAndVersion) {
