@@ -1,6 +1,11 @@
 #include "panelkit/panelkitLibrary.h"
 
 #include "foundation/sg/zuSg.h"
+#include "panelkit/elements/zuColorChanger.h"
+#include "panelkit/elements/zuDefaultAspect.h"
+#include "panelkit/elements/zuDefaultAspectElement.h"
+#include "panelkit/elements/zuImageElement.h"
+#include "panelkit/elements/zuPlainElement.h"
 #include "panelkit/framework/zuGuiComponent.h"
 #include "panelkit/framework/zuGuiEnumerations.h"
 
@@ -100,6 +105,16 @@ void panelkit_arkRegister() {
     Gui::zuActivableHolderModel::arkRegister();
     Gui::zuActivableHolderController::arkRegister();
     Gui::zuActivableHolderAspect::arkRegister();
+
+    Gui::zuPlainElement::arkRegister();
+    Gui::zuImageElement::arkRegister();
+    Gui::zuColorChanger::arkRegister();
+    Gui::zuBasicColorChanger::arkRegister();
+    Gui::zuOnOffColorChanger::arkRegister();
+    Gui::zuDefaultAspectElement::getFIT_MODEMetaEnum();
+    Gui::zuDefaultAspectElement::arkRegister();
+    Gui::zuDefaultAspectElementList::arkRegister();
+    Gui::zuDefaultAspect::arkRegister();
 }
 } // namespace Tovi
 
