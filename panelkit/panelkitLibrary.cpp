@@ -36,7 +36,15 @@
 #include "panelkit/system/zuGuiSystemRenderer.h"
 #include "panelkit/system/zuMousePosObserver.h"
 #include "panelkit/system/zuWindowSizeObserver.h"
+#include "panelkit/widgets/zuAction.h"
+#include "panelkit/widgets/zuActionController.h"
+#include "panelkit/widgets/zuHotKeyEventReceiver.h"
+#include "panelkit/widgets/zuOnOffController.h"
 #include "panelkit/widgets/zuOnOffModel.h"
+#include "panelkit/widgets/zuRadioGroup.h"
+#include "panelkit/widgets/zuScrollListArrowController.h"
+#include "panelkit/widgets/zuScrollListComponentController.h"
+#include "panelkit/widgets/zuScrollListComponentModel.h"
 
 namespace Tovi {
 namespace {
@@ -115,6 +123,24 @@ void panelkit_arkRegister() {
     Gui::zuDefaultAspectElement::arkRegister();
     Gui::zuDefaultAspectElementList::arkRegister();
     Gui::zuDefaultAspect::arkRegister();
+
+    Gui::zuAction::arkRegister();
+    Gui::zuMemberFunctionAction::arkRegister();
+    Gui::zuMemberFunctionWithParamAction::arkRegister();
+    Gui::zuActionController::arkRegister();
+    Gui::zuOnOffController::arkRegister();
+    Gui::zuRadioGroupModel::arkRegister();
+    Gui::zuOnOffValueObserver::arkRegister();
+    Gui::zuOnOffValueObserverList::arkRegister();
+    Gui::zuRadioGroupSelectedObserver::arkRegister();
+    Gui::zuRadioGroup::arkRegister();
+    Gui::zuRadioGroupDefaultView::arkRegister();
+    Gui::zuScrollListComponentModel::arkRegister();
+    Gui::zuScrollListComponentController::arkRegister();
+    Gui::zuScrollListArrowController::arkRegister();
+    Gui::zuHotKeyBinding::arkRegister();
+    Gui::zuHotKeyBindingList::arkRegister();
+    Gui::zuHotKeyEventReceiver::arkRegister();
 }
 } // namespace Tovi
 
