@@ -34,6 +34,7 @@
 #include "panelkit/text/zuTextElement.h"
 #include "panelkit/system/zuGuiSystemModel.h"
 #include "panelkit/system/zuGuiSystemRenderer.h"
+#include "panelkit/system/zuMouseCursor.h"
 #include "panelkit/system/zuMousePosObserver.h"
 #include "panelkit/system/zuWindowSizeObserver.h"
 #include "panelkit/widgets/zuAction.h"
@@ -86,6 +87,7 @@ void panelkit_arkRegister() {
     Gui::zuWindowSizeObserver::arkRegister();
     Gui::zuMousePosObserver::arkRegister();
     Gui::zuActiveComponentsObserver::arkRegister();
+    Gui::zuMouseCursor::arkRegister();
     Gui::zuGuiSystem::arkRegister();
     zuArkRegister(Gui::zuCharMetricsMetaField::getClassMeta());
     Gui::zuCharMetricsList::arkRegister();

@@ -254,7 +254,38 @@ void zuGuiSystem::pressFocusedComponent() {
     f->setPushed(pushed);
 }
 
-void zuGuiSystem::updateMouseCursorPosition(const zuVec3f&) {}
+void zuGuiSystem::setMouseCursor(zuMouseCursor* cursor) {
+    _mouseCursor = cursor;
+    _mouseCursorTransform->removeAllChildren();
+    zuGeometryElement* element = cursor ? cursor->getGeometryElement() : nullptr;
+    if (element && element->getGeometry()) {
+        // Whoever shows an element puts the state it needs above it.
+        zuSmartPointer<zuAttrSet> state = zuCreate<zuAttrSet>(zuGetMemoryPool("Node"));
+        if (zuAttributeList* shared = element->getSharableAttrs())
+            for (zuAttribute* a : *shared) state->appendAttr(a);
+        state->appendChild(element->getGeometry());
+        _mouseCursorTransform->appendChild(state);
+    }
+    showCursor(_mouseCursorVisible);
+    _model->setMousePosition(_model->getMousePosition());
+}
+
+void zuGuiSystem::showCursor(bool visible) {
+    if (!_mouseCursor) return;
+    _mouseCursorVisible = visible;
+    if (zuGeometryElement* element = _mouseCursor->getGeometryElement())
+        element->setColor(visible ? zuVec4f(1, 1, 1, 1) : zuVec4f(0, 0, 0, 0));
+    // Transparent is not enough: without blending a transparent picture would be drawn black.
+    _mouseCursorTransform->setFlag(zuNode::kInvisible, !visible);
+}
+
+void zuGuiSystem::updateMouseCursorPosition(const zuVec3f& position) {
+    if (!_mouseCursor) return;
+    const zuVec2f& offset = _mouseCursor->getOffset();
+    zuMatrix44f place;
+    place.makeTranslation(position - zuVec3f(offset.x, offset.y, 0));
+    _mouseCursorTransform->setMatrix(place);
+}
 
 } // namespace Gui
 } // namespace Tovi

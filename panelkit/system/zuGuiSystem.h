@@ -5,6 +5,7 @@
 #include "panelkit/render/zuEventReceiver.h"
 #include "panelkit/system/zuGuiSystemModel.h"
 #include "panelkit/system/zuGuiSystemRenderer.h"
+#include "panelkit/system/zuMouseCursor.h"
 
 namespace Tovi {
 namespace Gui {
@@ -24,6 +25,9 @@ class zuMousePosObserver;
 // moves hover (and focus, which follows it), button 0 presses. While the model's _active is false
 // the system ignores input, except for window size and close.
 //
+// The GUI may draw a mouse cursor of its own (setMouseCursor), last, with its hot spot at the mouse.
+// A hidden cursor stays in the scene, fully transparent, and is not drawn at all.
+//
 // A component that leaves the tree (removed from its container, or the root replaced) is let go
 // of first: the focus moves on to the next component, nothing stays pushed or hovered. A disabled
 // component is neither focused by the mouse nor pressed.
@@ -32,6 +36,7 @@ class zuMousePosObserver;
     F(zuSmartPointer<zuGuiSystemModel>, _model, nullptr, .owned().noWrite())                                 \
     F(zuSmartPointer<zuViewList>, _viewList, nullptr, .owned().noWrite())                                    \
     F(zuSmartPointer<zuAttrSet>, _root, nullptr, .owned("Node").noWrite())                                   \
+    F(zuSmartPointer<zuMouseCursor>, _mouseCursor, nullptr, .noWrite())                                      \
     F(zuSmartPointer<zuTransform>, _mouseCursorTransform, nullptr, .owned("Node").noWrite())                 \
     F(bool, _mouseCursorVisible, false, )
 
@@ -52,6 +57,13 @@ public:
     // Always tells the model's views, also for the component focused already.
     void setFocusedComponent(zuGuiComponent* component);
     zuGuiComponent* getFocusedComponent() const { return _model->getFocusedComponent(); }
+
+    // The cursor drawn by the GUI (null: none); its picture comes with the render state it needs.
+    // The cursor is placed at once. A cursor without a picture draws nothing.
+    void setMouseCursor(zuMouseCursor* cursor);
+    zuMouseCursor* getMouseCursor() const { return _mouseCursor; }
+    // Shows (white) or hides (transparent) the cursor; nothing without a cursor.
+    void showCursor(bool visible);
 
     zuGuiSystemModel* getModel() const { return _model; }
     zuGuiSystemRenderer* getRenderer() const { return _renderer; }

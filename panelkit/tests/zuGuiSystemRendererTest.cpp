@@ -48,7 +48,7 @@ protected:
         r->traverse();
         r->draw();
     }
-    static std::string fixtures() { return ZU_PANELKIT_TEST_FIXTURES; }
+    static std::string fixtures() { return ZU_PANELKIT_FIXTURES; }
 
     zuSmartPointer<zuGuiSystem> _gui;
     Tree _tree;
@@ -124,6 +124,30 @@ TEST_F(GuiDrawing, AFrameWithNothingNewAllocatesNothing) {
                                 << " in the driver)";
     }
     EXPECT_EQ(_gui->getRenderer()->getDrawWalk().getState().getDrawCalls(), 4);
+}
+
+TEST_F(GuiDrawing, TheCursorIsDrawnLastAtTheMouseAndNotAtAllWhileHidden) {
+    zuSmartPointer<TestRectElement> picture = zuCreate<TestRectElement>();
+    picture->setDefaultSize(zuVec3f(4, 4, 0));
+    zuSmartPointer<zuMouseCursor> cursor = zuCreate<zuMouseCursor>();
+    cursor->setGeometryElement(picture);
+    cursor->setOffset(zuVec2f(1, 1));
+    _gui->setMouseCursor(cursor);
+    // The mouse at pixel (21, 15), over a: the cursor covers x 20..23, y 14..17.
+    _gui->mouseMotionEvent(2 * 21.0f / kWidth - 1, 1 - 2 * 15.0f / kHeight);
+    frame();
+    EXPECT_EQ(pixel(21, 15), red) << "hidden until shown, and not drawn black";
+    _gui->showCursor(true);
+    frame();
+    const uint32_t white = rgb(255, 255, 255);
+    for (auto [x, y] : {std::pair{20, 14}, {23, 17}, {23, 14}})
+        EXPECT_EQ(pixel(x, y), white) << x << ", " << y;
+    EXPECT_EQ(pixel(19, 15), red);
+    EXPECT_EQ(pixel(21, 18), red);
+    EXPECT_EQ(pixel(24, 15), black) << "right of the cursor, below b";
+    _gui->showCursor(false);
+    frame();
+    EXPECT_EQ(pixel(21, 15), red);
 }
 
 TEST_F(GuiDrawing, DrawingNeedsAContextAndAttachingPutsTheGuiStateInPlace) {

@@ -1,4 +1,5 @@
 #include "panelkit/system/zuGuiSystem.h"
+#include "foundation/attrs/zuBlendFunctionAttr.h"
 #include "foundation/core/tests/fixtures/zuReportCapture.h"
 #include "foundation/core/zuCore.h"
 #include "foundation/display/zuWindow.h"
@@ -453,6 +454,55 @@ TEST_F(Gui, ATreeThousandsDeepIsNavigatedAndPicked) {
     mouseAt(5, 5);
     EXPECT_EQ(underMouse(), leaf);
     _gui->setRootComponent(nullptr);
+}
+
+TEST_F(Gui, TheCursorFollowsTheMouseWithItsHotSpotAndIsHiddenWithoutBeingDrawnBlack) {
+    Tree t = show("H=row(a:20x20)");
+    _gui->showCursor(true);
+    EXPECT_FALSE(_gui->getMouseCursorVisible()) << "no cursor: nothing to show";
+    zuTransform* place = static_cast<zuTransform*>(_gui->getRoot()->getChild(1));
+    ASSERT_NE(place, nullptr);
+
+    zuSmartPointer<TestRectElement> picture = zuCreate<TestRectElement>();
+    picture->setDefaultSize(zuVec3f(4, 4, 0));
+    zuSmartPointer<zuBlendStateAttr> blend = zuCreate<zuBlendStateAttr>();
+    picture->getSharableAttrs()->append(blend);
+    zuSmartPointer<zuMouseCursor> cursor = zuCreate<zuMouseCursor>();
+    cursor->setGeometryElement(picture);
+    cursor->setOffset(zuVec2f(1, 2));
+    mouseAt(40, 30);
+    _gui->setMouseCursor(cursor);
+    // Placed at once, hidden until shown; the picture with the state it needs, under the transform.
+    auto at = [&](zuVec3f expected) {
+        const zuVec3f p = place->getMatrix().getTranslation();
+        return std::fabs(p.x - expected.x) < 1e-3f && std::fabs(p.y - expected.y) < 1e-3f &&
+               p.z == expected.z;
+    };
+    EXPECT_TRUE(at(zuVec3f(39, 28, 0)));
+    ASSERT_EQ(place->getChildCount(), 1);
+    auto* state = zuCast<zuAttrSet>(place->getChild(0));
+    ASSERT_NE(state, nullptr);
+    EXPECT_EQ(state->getAttr(0), blend.get());
+    EXPECT_EQ(state->getChild(0), picture->getGeometry());
+    EXPECT_EQ(picture->getColor(), zuVec4f(0, 0, 0, 0));
+    EXPECT_TRUE(place->isFlagSet(zuNode::kInvisible));
+
+    _gui->showCursor(true);
+    EXPECT_TRUE(_gui->getMouseCursorVisible());
+    EXPECT_EQ(picture->getColor(), zuVec4f(1, 1, 1, 1));
+    EXPECT_FALSE(place->isFlagSet(zuNode::kInvisible));
+    mouseAt(10.5f, 5);
+    EXPECT_TRUE(at(zuVec3f(9.5f, 3, 0)));
+    EXPECT_EQ(underMouse(), t["a"]) << "the cursor is not picked";
+
+    // A cursor without a picture shows nothing; none at all takes the picture away.
+    zuSmartPointer<zuMouseCursor> empty = zuCreate<zuMouseCursor>();
+    _gui->setMouseCursor(empty);
+    EXPECT_EQ(place->getChildCount(), 0);
+    _gui->showCursor(false);
+    _gui->setMouseCursor(nullptr);
+    EXPECT_EQ(_gui->getMouseCursor(), nullptr);
+    EXPECT_EQ(_gui->getRoot()->getChildCount(), 2) << "the root's node and the cursor's transform";
 }
 
 // The same input through a window and a controller manager, as a host pumps it.

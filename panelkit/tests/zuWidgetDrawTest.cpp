@@ -92,7 +92,7 @@ protected:
     bool mouseAt(float px, float py) {
         return _gui->mouseMotionEvent(2 * px / kWidth - 1, 1 - 2 * py / kHeight);
     }
-    static std::string fixtures() { return ZU_PANELKIT_TEST_FIXTURES; }
+    static std::string fixtures() { return ZU_PANELKIT_FIXTURES; }
 
     zuSmartPointer<zuGuiSystem> _gui;
     zuSmartPointer<zuTextureAttr> _texture;
