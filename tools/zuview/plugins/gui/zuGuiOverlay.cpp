@@ -599,27 +599,36 @@ void zuGuiOverlay::rebuild() {
 
 void zuGuiOverlay::updateStatistics(bool force) {
     if (_statisticLines.empty() || !_lookout) return;
-    const int64_t now = _lookout->getCurrentTime();
-    const int frames = _lookout->getFrames();
-    if (!force && now - _statisticsTime < kStatisticsPeriod) return;
-    const double seconds = double(now - _statisticsTime) / double(zuTimer::kTicksPerSecond);
-    const double rate = !force && seconds > 0 ? double(frames - _statisticsFrame) / seconds : 0;
-    _statisticsTime = now;
-    _statisticsFrame = frames;
-    auto ms = [](int64_t ticks) { return double(ticks) * 1000.0 / double(zuTimer::kTicksPerSecond); };
-    // Numbers keep their width (the font's digits are all as wide), so that the panel stays still.
-    std::snprintf(_text, sizeof _text, "%6.1f frames per second, %6.2f ms a frame", rate,
-                  ms(_lookout->getFrameTime()));
-    _statisticLines[0].set(_text);
-    std::snprintf(_text, sizeof _text, "traverse %6.2f ms, draw %6.2f ms", ms(_lookout->getTraversalTime()),
-                  ms(_lookout->getOutputTime()));
-    _statisticLines[1].set(_text);
+    auto ms = [](double ticks) { return ticks * 1000.0 / double(zuTimer::kTicksPerSecond); };
+    // What the last frame drew, as soon as it is known.
     if (_statisticLines.size() > 2 && _sceneRenderer) {
-        std::snprintf(_text, sizeof _text, "%9" PRId64 " triangles, %6" PRId64 " draw calls",
+        std::snprintf(_text, sizeof _text, "triangles %9" PRId64 ", draw calls %6" PRId64,
                       _sceneRenderer->getStatistic(ZU_SCENE_STATISTIC_TRIANGLES),
                       _sceneRenderer->getStatistic(ZU_SCENE_STATISTIC_DRAW_CALLS));
         _statisticLines[2].set(_text);
     }
+    // Times over a quarter of a second at least, so that they can be read; the first ones as soon
+    // as a frame has passed.
+    const int64_t now = _lookout->getCurrentTime();
+    const int frames = _lookout->getFrames() - _statisticsFrame;
+    const int64_t elapsed = now - _statisticsTime;
+    if (force) {
+        _statisticsFresh = true;
+    } else if (frames <= 0 || elapsed <= 0 || (elapsed < kStatisticsPeriod && !_statisticsFresh)) {
+        return;
+    }
+    _statisticsTime = now;
+    _statisticsFrame = _lookout->getFrames();
+    const bool measured = !force && frames > 0 && elapsed > 0;
+    if (measured) _statisticsFresh = false;
+    const double perFrame = measured ? double(elapsed) / frames : 0;
+    // Numbers keep their width (the font's digits are all as wide), so that the panel stays still.
+    std::snprintf(_text, sizeof _text, "fps %7.1f, frame %7.2f ms",
+                  perFrame > 0 ? zuTimer::kTicksPerSecond / perFrame : 0.0, ms(perFrame));
+    _statisticLines[0].set(_text);
+    std::snprintf(_text, sizeof _text, "traverse %6.2f ms, draw %6.2f ms",
+                  ms(double(_lookout->getTraversalTime())), ms(double(_lookout->getOutputTime())));
+    _statisticLines[1].set(_text);
 }
 
 // ---- frames

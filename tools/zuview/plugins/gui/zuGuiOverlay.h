@@ -195,5 +195,6 @@ private:
     // Frame timing for the statistics lines.
     int64_t _statisticsTime = 0;
     int _statisticsFrame = 0;
+    bool _statisticsFresh = true; // no frame measured since the lines were made
     char _text[128] = {};
 };

@@ -164,7 +164,8 @@ bool zuSceneRenderer::findSceneCamera(zuMatrix44f& view, zuMatrix44f& projection
 
 float zuSceneRenderer::viewAspect() const {
     zuVisualContext* context = getVisualContext();
-    return context && context->getHeight() > 0 ? float(context->getWidth()) / float(context->getHeight()) : 1.0f;
+    return context && context->getHeight() > 0 ? float(context->getWidth()) / float(context->getHeight())
+                                               : 1.0f;
 }
 
 bool zuSceneRenderer::lookThroughSceneCamera(int index) {

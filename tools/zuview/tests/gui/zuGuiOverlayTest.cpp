@@ -160,9 +160,8 @@ TEST_F(Overlay, WithoutTheSceneRendererThePanelShowsStatisticsOnly) {
     EXPECT_EQ(overlay()->getSceneLineCount(), 0);
     EXPECT_EQ(overlay()->getSwitch(zuGuiOverlay::kWireframe), nullptr);
     EXPECT_EQ(overlay()->getCameraList(), nullptr);
-    EXPECT_TRUE(
-        std::regex_match(overlay()->getStatisticLine(0),
-                         std::regex(" *[0-9]+\\.[0-9] frames per second, *[0-9]+\\.[0-9]{2} ms a frame")))
+    EXPECT_TRUE(std::regex_match(overlay()->getStatisticLine(0),
+                                 std::regex("fps *[0-9]+\\.[0-9], frame *[0-9]+\\.[0-9]{2} ms")))
         << overlay()->getStatisticLine(0);
     EXPECT_TRUE(std::regex_match(overlay()->getStatisticLine(1),
                                  std::regex("traverse *[0-9]+\\.[0-9]{2} ms, draw *[0-9]+\\.[0-9]{2} ms")))
@@ -184,8 +183,7 @@ TEST_F(Overlay, ThePanelListsTheScenesWithTheirNodeAndTriangleCounts) {
     EXPECT_STREQ(overlay()->getSceneLine(0), "twins: 6 nodes, 4 triangles");
     EXPECT_EQ(overlay()->getStatisticLineCount(), 3);
     step();
-    EXPECT_TRUE(std::regex_match(overlay()->getStatisticLine(2),
-                                 std::regex(" *[0-9]+ triangles, *[0-9]+ draw calls")))
+    EXPECT_TRUE(std::regex_match(overlay()->getStatisticLine(2), std::regex("triangles +8, draw calls +4")))
         << overlay()->getStatisticLine(2);
     // A scene that comes later joins the list.
     addScene(quad(-1, -1, 1, 1, kBlue), "");
@@ -288,9 +286,12 @@ TEST_F(Overlay, TheCameraListLooksThroughTheChosenCamera) {
     step();
     EXPECT_EQ(renderer()->getSceneCameraIndex(), -1);
     EXPECT_EQ(overlay()->getCameraGroup()->getSelected(), 0);
-    // Keys past the last camera choose nothing.
+    // Keys past the last camera choose nothing; nor does the renderer look through a camera that
+    // is not there.
     key(zuKey::KEY_9);
     EXPECT_EQ(overlay()->getCameraGroup()->getSelected(), 0);
+    EXPECT_FALSE(renderer()->lookThroughSceneCamera(7));
+    EXPECT_EQ(renderer()->getSceneCameraIndex(), -1);
 }
 
 TEST_F(Overlay, KeysAndTheControllerWorkThePanelOnceEntered) {
