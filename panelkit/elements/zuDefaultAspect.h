@@ -31,7 +31,8 @@ public:
 
     // Measures the elements again: their largest minimum size becomes the aspect's minimum size
     // and the component's size, told to the model's views even when it stays the same (so that a
-    // container measures again too).
+    // container measures again too). Call it after an element's natural size changed (a label
+    // given a new text, say): nothing watches elements.
     void updateSize();
     // Colours every element for the model's state.
     void setColors();

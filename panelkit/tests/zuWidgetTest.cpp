@@ -141,6 +141,14 @@ TEST_F(Widgets, AButtonRunsItsActionWhenReleasedWithTheFocus) {
          },
          1},
         {"a click on a disabled button", true, [](Widgets& w, zuGuiComponent*) { w.click(10, 10); }, 0},
+        {"disabled while held down", false,
+         [](Widgets& w, zuGuiComponent* first) {
+             w.mouseAt(10, 10);
+             w._gui->mouseButtonEvent(zuMouse::BUTTON_LEFT, true);
+             first->setEnabled(false);
+             w._gui->mouseButtonEvent(zuMouse::BUTTON_LEFT, false);
+         },
+         0},
         {"enter on a disabled button", true,
          [](Widgets& w, zuGuiComponent* first) {
              w._gui->setFocusedComponent(first);

@@ -175,6 +175,20 @@ bool zuGuiOverlaySystem::controllerButtonEvent(int controller, zuController::BUT
     }
 }
 
+bool zuGuiOverlaySystem::mouseButtonEvent(zuMouse::MOUSE_BUTTON button, bool pressed) {
+    if (button != zuMouse::BUTTON_LEFT) return Super::mouseButtonEvent(button, pressed);
+    zuSmartPointer<zuGuiOverlaySystem> self = getRefCount() > 0 ? this : nullptr;
+    if (pressed) {
+        _pressTaken = Super::mouseButtonEvent(button, true);
+        return _pressTaken;
+    }
+    const bool taken = _pressTaken;
+    _pressTaken = false;
+    // The panel lets go of its own push either way.
+    Super::mouseButtonEvent(button, false);
+    return taken;
+}
+
 // ---- the setting view
 
 bool zuGuiOverlaySettingView::isCompatible(zuModel* model) {

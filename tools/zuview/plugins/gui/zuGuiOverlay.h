@@ -52,6 +52,9 @@ class ZU_GUIOVERLAY_API zuGuiOverlaySystem : public Tovi::Gui::zuGuiSystem {
 public:
     bool keyEvent(zuKey::KEY_VALUES key, bool pressed) override;
     bool controllerButtonEvent(int controller, zuController::BUTTONS button, bool pressed) override;
+    // A release is consumed when its press was: a drag that began on the scene ends there, wherever
+    // the mouse is let go.
+    bool mouseButtonEvent(zuMouse::MOUSE_BUTTON button, bool pressed) override;
     // Whether keys and the controller work the panel now.
     bool isEntered() const { return _entered; }
     // Leaves the panel: no focus, keys and the controller go past it again.
@@ -61,6 +64,7 @@ private:
     // After a press the panel took: a press that left no focus behind left the panel.
     bool taken(bool pressed);
     bool _entered = false;
+    bool _pressTaken = false; // the last press of the primary button was the panel's
 };
 
 // Watches one display switch and hands its changes to the overlay (a back reference).

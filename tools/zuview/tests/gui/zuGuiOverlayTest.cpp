@@ -343,6 +343,35 @@ TEST_F(Overlay, KeysAndTheControllerWorkThePanelOnceEntered) {
         << "the switches and the free view (the arrows are disabled: there is no camera to scroll to)";
 }
 
+TEST_F(Overlay, AClickOnThePanelStaysThereAndADragFromTheSceneEndsInIt) {
+    openViewer();
+    addScene(quad(-5, -5, 5, 5, kRed));
+    lookFromFront();
+    step();
+    // A click on the panel's backing: not a pick of the scene behind it.
+    int x = 0, y = 0;
+    pointIn(overlay()->getPanel(), 0.5f, 0.01f, x, y);
+    inject(zuInputEvent::mouseMotion(x, y));
+    inject(zuInputEvent::mouseButton(zuMouse::BUTTON_LEFT, true, x, y));
+    inject(zuInputEvent::mouseButton(zuMouse::BUTTON_LEFT, false, x, y));
+    step();
+    step();
+    EXPECT_EQ(renderer()->getSelected(), nullptr);
+    // A drag that starts on the scene turns the view, and ends where it is let go, over the panel.
+    const float yaw = navigator()->getYaw();
+    inject(zuInputEvent::mouseMotion(kWidth - 20, kHeight / 2));
+    inject(zuInputEvent::mouseButton(zuMouse::BUTTON_LEFT, true, kWidth - 20, kHeight / 2));
+    inject(zuInputEvent::mouseMotion(kWidth - 120, kHeight / 2));
+    inject(zuInputEvent::mouseMotion(x, y));
+    inject(zuInputEvent::mouseButton(zuMouse::BUTTON_LEFT, false, x, y));
+    step();
+    const float dragged = navigator()->getYaw();
+    EXPECT_NE(dragged, yaw);
+    inject(zuInputEvent::mouseMotion(kWidth - 20, kHeight - 20));
+    step();
+    EXPECT_EQ(navigator()->getYaw(), dragged) << "the drag ended: moving the mouse turns nothing";
+}
+
 TEST_F(Overlay, ThePanelHidesAndShowsAndTakesNothingWhileHidden) {
     openViewer("showUI = off\n");
     addScene(quad(-5, -5, 5, 5, kRed));
