@@ -210,6 +210,7 @@ const zuGuiOverlay::SettingInfo& zuGuiOverlay::getSettingInfo(SETTING s) {
 void zuGuiOverlay::userInstantiate() {
     Super::userInstantiate();
     _font = zuBitmapFont::loadDefault();
+    if (!_font) zuReportWarning("The GUI overlay has no font: its panel shows no text.");
     if (_font && _font->getAttrList())
         for (zuAttribute* a : *_font->getAttrList()) _gui->appendSharedAttr(a);
     _cameraGroup = zuCreate<zuRadioGroup>(getMemoryPool());
