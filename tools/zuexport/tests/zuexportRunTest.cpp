@@ -12,6 +12,7 @@
 #include "tools/zuexport/tests/fixtures/zuExportFixture.h"
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <map>
 #include <regex>
@@ -356,6 +357,30 @@ TEST_F(zuexportRun, AFailedWriteOfOneObjectFileLeavesTheWholeEarlierSetAsItWas) 
         if (f.path().extension() != ".gltf" && f.path().extension() != ".png")
             after[f.path().string()] = zuReadTextFile(f.path().string());
     EXPECT_EQ(after, before) << "no file of the set changed and no temporary is left";
+}
+
+TEST_F(zuexportRun, TheViewerDrawsAnExportedTextureTheRightWayUp) {
+    const std::string model = folder.file("poster.gltf"), out = folder.file("poster.zub");
+    zuWriteTextFile(model, zuGltfPoster());
+    zuWritePosterImage(folder.path());
+    ASSERT_EQ(zuRunExporter({"--quiet", model, out}).exitCode, 0);
+    const std::string shot = folder.file("shot.png");
+    zuRunResult view = zuRunProgram(ZUVIEW_PROGRAM, {"--report-video-format", "off", "--show-ui", "off",
+                                                     "--width", "200", "--height", "200",
+                                                     "--benchmark-frames", "1", "--screenshot", shot, out});
+    ASSERT_EQ(view.exitCode, 0) << view.err;
+    zuSmartPointer<zuImage> image = zuCreate<zuImage>();
+    ASSERT_TRUE(image->load(shot.c_str()));
+    // The quad fills the middle of the view, the image's top rows at its top.
+    auto channels = [&](int x, int y) {
+        uint32_t c = image->getPixelRGBA(x, y);
+        return std::array<int, 3>{int(c & 0xff), int(c >> 8 & 0xff), int(c >> 16 & 0xff)};
+    };
+    const std::array<int, 3> top = channels(100, 75), bottom = channels(100, 125);
+    EXPECT_GT(top[0], 200);
+    EXPECT_LT(top[2], 60);
+    EXPECT_GT(bottom[2], 200);
+    EXPECT_LT(bottom[0], 60);
 }
 
 TEST_F(zuexportRun, HelpAndVersion) {
