@@ -49,6 +49,12 @@ void zuIndexArray::setIndices(const uint32_t* indices, uint32_t count) {
     }
 }
 
+void zuIndexArray::setIndices(const uint32_t* indices, uint32_t count, int bytesPerIndex) {
+    if (bytesPerIndex == 2) return setIndices(indices, count);
+    allocate(count, 4);
+    if (count) std::memcpy(_indices->getRawData(), indices, size_t(count) * sizeof(uint32_t));
+}
+
 void zuIndexArray::clear() {
     _indices = nullptr;
     dataChanged();
