@@ -51,8 +51,11 @@ void zuIndexArray::setIndices(const uint32_t* indices, uint32_t count) {
 
 void zuIndexArray::setIndices(const uint32_t* indices, uint32_t count, int bytesPerIndex) {
     if (bytesPerIndex == 2) return setIndices(indices, count);
-    allocate(count, 4);
-    if (count) std::memcpy(_indices->getRawData(), indices, size_t(count) * sizeof(uint32_t));
+    zuSmartPointer<zuUnsignedIntList> wide = zuCreate<zuUnsignedIntList>(getMemoryPool());
+    wide->setCountUninitialized(count);
+    if (count) std::memcpy(wide->data(), indices, size_t(count) * sizeof(uint32_t));
+    _indices = wide.get();
+    dataChanged();
 }
 
 void zuIndexArray::clear() {

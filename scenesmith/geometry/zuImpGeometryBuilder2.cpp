@@ -119,13 +119,23 @@ zuImpGeometryBuilder2::usableEntities(const zuImpGeometryModuleList* modules) {
         if (data < 0) continue;
         // Data that cannot be drawn, marked once per entry rather than once per corner using it.
         std::vector<unsigned char> unusable;
-        for (int i = 0; i < data; ++i)
-            if (!m->isDataUsable(i)) {
-                if (unusable.empty()) unusable.assign(size_t(data), 0);
-                unusable[size_t(i)] = 1;
-            }
+        for (int i = m->findUnusableData(0); i >= 0; i = m->findUnusableData(i + 1)) {
+            if (unusable.empty()) unusable.assign(size_t(data), 0);
+            unusable[size_t(i)] = 1;
+        }
         const int* indices = m->getIndices()->data();
         const int64_t width = m->getWidth();
+        if (unusable.empty()) {
+            // The usual case: every index the corners read names data.
+            const int64_t used = (entities * size + width - 1) / width;
+            // A negative index reads as a large unsigned one: the largest tells for all.
+            unsigned largest = 0;
+            for (int64_t j = 0; j < used; ++j) {
+                const unsigned u = static_cast<unsigned>(indices[j]);
+                largest = u > largest ? u : largest;
+            }
+            if (used == 0 || largest < static_cast<unsigned>(data)) continue;
+        }
         for (int64_t e = 0; e < entities; ++e) {
             if (!leftOut.empty() && leftOut[size_t(e)]) continue;
             for (int64_t k = 0; k < size; ++k) {
@@ -230,10 +240,8 @@ zuSmartPointer<zuNode> zuImpGeometryBuilder2::createGeometryNode(zuImpVertexTabl
         geometry->appendAttr(attr);
         node = geometry.get();
     }
+    // The bounds are made by the scene's validation, once the whole graph stands.
     if (!_forceIndex) zuVertexTools::deindexGraph(node);
-    zuForEachNode(node, [](zuNode* n) {
-        if (zuCast<zuGeometry>(n)) n->updateBound();
-    });
     return node;
 }
 

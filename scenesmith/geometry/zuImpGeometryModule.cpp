@@ -23,6 +23,12 @@ zuSmartPointer<zuNode> zuImpGeometryModule::decorateGeometryNode(zuImpVertexTabl
     return node;
 }
 
+int zuImpGeometryModule::findUnusableData(int from) const {
+    for (int i = from > 0 ? from : 0, n = getDataCount(); i < n; ++i)
+        if (!isDataUsable(i)) return i;
+    return -1;
+}
+
 bool zuImpGeometryModule::isSameKind(const zuImpGeometryModule* other) const {
     return other && other->getMeta() == getMeta();
 }

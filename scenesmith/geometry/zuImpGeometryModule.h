@@ -15,6 +15,7 @@
 #include "scenesmith/scenesmithApi.h"
 #include "toolchest/datapump/zuDataPump.h"
 
+#include <cstring>
 #include <string>
 
 class zuAttrSet;
@@ -72,6 +73,8 @@ public:
     virtual int getDataCount() const { return -1; }
     // Whether the data at `i` (below getDataCount) is usable (finite numbers).
     virtual bool isDataUsable(int /*i*/) const { return true; }
+    // The first entry at or after `from` that is not usable, or -1 (the base asks isDataUsable).
+    virtual int findUnusableData(int from) const;
     // Whether a build reads this module's indices (so that they must cover every corner).
     virtual bool readsIndices() const { return getDataCount() >= 0; }
     // Whether `other` is a module of the same kind, of which a builder takes only the first. The
@@ -119,6 +122,18 @@ public:
     std::string describe() const;
 
 protected:
+    // Whether `count` floats stored from `values` on are all finite: one pass over the exponent
+    // bits, which are all set only in NaNs and infinities.
+    static bool allFinite(const void* values, size_t count) {
+        const unsigned char* bytes = static_cast<const unsigned char*>(values);
+        unsigned bad = 0;
+        for (size_t i = 0; i < count; ++i) {
+            unsigned bits;
+            std::memcpy(&bits, bytes + i * sizeof(float), sizeof bits);
+            bad |= (bits & 0x7F800000u) == 0x7F800000u;
+        }
+        return !bad;
+    }
     // Calls write(v, i) for every output vertex v of the table (below `limit`) with the index i
     // its representative corner reads from this module (see zuImpVertexTable.h). The writer checks
     // i against its data.

@@ -30,6 +30,16 @@ bool zuImpGeometryPositions::isDataUsable(int i) const {
     return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z);
 }
 
+int zuImpGeometryPositions::findUnusableData(int from) const {
+    static_assert(sizeof(zuVec3f) == 3 * sizeof(float));
+    const int n = static_cast<int>(_positions->getCount()), start = from > 0 ? from : 0;
+    const zuVec3f* d = _positions->data();
+    if (start >= n || allFinite(d + start, size_t(n - start) * 3)) return -1;
+    for (int i = start; i < n; ++i)
+        if (!std::isfinite(d[i].x) || !std::isfinite(d[i].y) || !std::isfinite(d[i].z)) return i;
+    return -1;
+}
+
 void zuImpGeometryPositions::setCount(int count) {
     if (checkCount(count)) _positions->setCount(static_cast<uint32_t>(count));
 }

@@ -13,6 +13,7 @@ public:
     void setVertexData(zuImpVertexTable* table, zuVertexArray2* array) override;
     int getDataCount() const override { return getPositionCount(); }
     bool isDataUsable(int i) const override;
+    int findUnusableData(int from) const override;
 
     // Resizes the positions (a negative count is reported and ignored); a setter given an index
     // outside them changes nothing.

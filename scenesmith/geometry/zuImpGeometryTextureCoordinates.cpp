@@ -51,6 +51,16 @@ bool zuImpGeometryTextureCoordinates::isSameKind(const zuImpGeometryModule* othe
     return t && t->_uvSetIndex == _uvSetIndex && t->_position == _position;
 }
 
+int zuImpGeometryTextureCoordinates::findUnusableData(int from) const {
+    static_assert(sizeof(zuVec2f) == 2 * sizeof(float));
+    const int n = static_cast<int>(_uv->getCount()), start = from > 0 ? from : 0;
+    const zuVec2f* d = _uv->data();
+    if (start >= n || allFinite(d + start, size_t(n - start) * 2)) return -1;
+    for (int i = start; i < n; ++i)
+        if (!std::isfinite(d[i].x) || !std::isfinite(d[i].y)) return i;
+    return -1;
+}
+
 void zuImpGeometryTextureCoordinates::setCount(int count) {
     if (checkCount(count)) _uv->setCount(static_cast<uint32_t>(count));
 }

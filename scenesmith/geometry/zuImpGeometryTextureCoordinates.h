@@ -21,6 +21,7 @@ public:
     void setVertexData(zuImpVertexTable* table, zuVertexArray2* array) override;
     int getDataCount() const override { return getTextureCoordinateCount(); }
     bool isDataUsable(int i) const override;
+    int findUnusableData(int from) const override;
     // Of one kind: the same UV set written as the same output set.
     bool isSameKind(const zuImpGeometryModule* other) const override;
 

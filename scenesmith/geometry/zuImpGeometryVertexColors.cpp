@@ -40,6 +40,18 @@ bool zuImpGeometryVertexColors::isDataUsable(int i) const {
     return std::isfinite(c.x) && std::isfinite(c.y) && std::isfinite(c.z) && std::isfinite(c.w);
 }
 
+int zuImpGeometryVertexColors::findUnusableData(int from) const {
+    static_assert(sizeof(zuVec4f) == 4 * sizeof(float));
+    const int n = static_cast<int>(_colors->getCount()), start = from > 0 ? from : 0;
+    const zuVec4f* d = _colors->data();
+    if (start >= n || allFinite(d + start, size_t(n - start) * 4)) return -1;
+    for (int i = start; i < n; ++i)
+        if (!std::isfinite(d[i].x) || !std::isfinite(d[i].y) || !std::isfinite(d[i].z) ||
+            !std::isfinite(d[i].w))
+            return i;
+    return -1;
+}
+
 void zuImpGeometryVertexColors::setCount(int count) {
     if (checkCount(count)) _colors->setCount(static_cast<uint32_t>(count));
 }

@@ -17,6 +17,7 @@ public:
     bool indicesHaveAlpha(const zuIntList* corners) const override;
     int getDataCount() const override { return getColorCount(); }
     bool isDataUsable(int i) const override;
+    int findUnusableData(int from) const override;
 
     // Resizes the colours (a negative count is reported and ignored); a setter given an index
     // outside them changes nothing.

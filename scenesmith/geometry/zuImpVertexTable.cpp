@@ -5,9 +5,17 @@
 #include "scenesmith/geometry/zuImpGeometryTextureCoordinates.h"
 #include "scenesmith/geometry/zuImpGeometryVertexColors.h"
 
+#include <cstring>
 #include <vector>
 
 ZU_IMPLEMENT_CLASS(zuImpVertexTable)
+
+// The per-corner bodies below run millions of times: they are inlined into the corner loops.
+#if defined(__GNUC__) || defined(__clang__)
+#define ZU_CORNER_BODY __attribute__((always_inline))
+#else
+#define ZU_CORNER_BODY
+#endif
 
 namespace {
 
@@ -147,30 +155,74 @@ bool zuImpVertexTable::reindexVertices(const zuImpGeometryModuleList* compare) {
     }
 
     zuSmartPointer<zuIntList> reps = zuCreate<zuIntList>(getMemoryPool());
-    reps->setCount(static_cast<uint32_t>(n)); // every corner starts with representative 0
+    reps->setCountUninitialized(static_cast<uint32_t>(n));
     int* rep = reps->data();
-    SplitMap splits;
-    for (size_t pass = 0; pass < modules.size(); ++pass) {
-        const ModuleIndices index{modules[pass]->getIndices()->data(), modules[pass]->getWidth()};
-        const int64_t data = modules[pass]->getDataCount();
-        if (pass == 0 && data >= 0 && data <= 2 * n + 1024) {
-            // Everyone's representative is corner 0, so the first corner met with each data index
-            // is the representative of that index.
-            std::vector<int> first(static_cast<size_t>(data), -1);
-            corners.forEach([&](int c, int64_t g) {
-                const int i = index(g);
-                if (i >= 0 && i < data) {
-                    int& f = first[size_t(i)];
-                    if (f < 0) f = c;
-                    rep[c] = f;
-                } else {
-                    rep[c] = i == index(corners.global(0)) ? 0 : splits.findOrAdd(0, i, c);
-                }
-            });
-            continue;
+    _vertices = zuCreate<zuIntList>(getMemoryPool());
+
+    // The first module's pass, when its indices name data: a corner's vertex is the one first
+    // made for its index, so vertices come out numbered in the order of their first corner, which
+    // is the final order unless a later module splits one. In the same pass each later module is
+    // checked against the vertex's first corner; one that never differs from it splits nothing.
+    std::vector<size_t> splitting; // the later modules that do split, in order
+    const int64_t data = modules.empty() ? -1 : modules[0]->getDataCount();
+    if (!modules.empty() && data >= 0 && data <= 2 * n + 1024) {
+        const ModuleIndices index{modules[0]->getIndices()->data(), modules[0]->getWidth()};
+        std::vector<int> vertexOf(static_cast<size_t>(data), -1);
+        SplitMap outside; // indices past the data, which a builder never hands over
+        std::vector<int> heads;
+        heads.reserve(static_cast<size_t>(data));
+        // A later module with the first one's very indices cannot split a vertex: it is left out
+        // of the pass (exporters whose data has one index per corner give such lists).
+        std::vector<ModuleIndices> later;
+        std::vector<size_t> laterModule;
+        const int64_t used = (entities * size + modules[0]->getWidth() - 1) / modules[0]->getWidth();
+        for (size_t m = 1; m < modules.size(); ++m) {
+            const int* indices = modules[m]->getIndices()->data();
+            if (modules[m]->getWidth() == modules[0]->getWidth() &&
+                (used == 0 || std::memcmp(indices, index.indices, size_t(used) * sizeof(int)) == 0))
+                continue;
+            later.push_back({indices, modules[m]->getWidth()});
+            laterModule.push_back(m);
         }
+        std::vector<std::vector<int>> headIndex(later.size());
+        std::vector<unsigned char> splits(later.size(), 0);
+        corners.forEach([&](int c, int64_t g) ZU_CORNER_BODY {
+            const int i = index(g);
+            int v = i >= 0 && i < data ? vertexOf[size_t(i)] : outside.findOrAdd(0, i, int(heads.size()));
+            if (v < 0) v = vertexOf[size_t(i)] = int(heads.size());
+            if (v == int(heads.size())) {
+                heads.push_back(c);
+                for (size_t m = 0; m < later.size(); ++m) headIndex[m].push_back(later[m](g));
+            } else {
+                for (size_t m = 0; m < later.size(); ++m)
+                    splits[m] |= static_cast<unsigned char>(later[m](g) != headIndex[m][size_t(v)]);
+            }
+            rep[c] = v;
+        });
+        for (size_t m = 0; m < later.size(); ++m)
+            if (splits[m]) splitting.push_back(laterModule[m]);
+        if (splitting.empty()) {
+            _vertices->setCountUninitialized(static_cast<uint32_t>(heads.size()));
+            int* vertices = _vertices->data();
+            for (size_t v = 0; v < heads.size(); ++v)
+                vertices[v] = static_cast<int>(corners.global(heads[v]));
+            _reverseIndices = reps;
+            return true;
+        }
+        // Back to representatives (first corners) for the splitting passes.
+        for (int64_t c = 0; c < n; ++c) rep[c] = heads[size_t(rep[c])];
+    } else {
+        std::fill(rep, rep + n, 0); // every corner starts with representative 0
+        for (size_t m = 0; m < modules.size(); ++m) splitting.push_back(m);
+    }
+
+    // A splitting pass: a corner that differs from its representative in this module joins the
+    // first corner met with the same representative and index, or becomes a representative.
+    SplitMap splits;
+    for (size_t m : splitting) {
+        const ModuleIndices index{modules[m]->getIndices()->data(), modules[m]->getWidth()};
         splits.clear();
-        corners.forEach([&](int c, int64_t g) {
+        corners.forEach([&](int c, int64_t g) ZU_CORNER_BODY {
             const int r = rep[c];
             if (r == c) return;
             const int i = index(g);
@@ -182,11 +234,10 @@ bool zuImpVertexTable::reindexVertices(const zuImpGeometryModuleList* compare) {
     // representative's number (the representative comes first, so it is numbered already).
     int vertexCount = 0;
     for (int64_t c = 0; c < n; ++c) vertexCount += rep[c] == c;
-    _vertices = zuCreate<zuIntList>(getMemoryPool());
     _vertices->setCountUninitialized(static_cast<uint32_t>(vertexCount));
     int* vertices = _vertices->data();
     int v = 0;
-    corners.forEach([&](int c, int64_t g) {
+    corners.forEach([&](int c, int64_t g) ZU_CORNER_BODY {
         if (rep[c] == c) {
             vertices[v] = static_cast<int>(g);
             rep[c] = v++;
