@@ -9,6 +9,11 @@
 #include "panelkit/render/zuEventReceiver.h"
 #include "panelkit/render/zuRenderer.h"
 #include "panelkit/system/zuGuiSystem.h"
+#include "panelkit/text/zuBitmapFont.h"
+#include "panelkit/text/zuCharMetrics.h"
+#include "panelkit/text/zuFont.h"
+#include "panelkit/text/zuGeometryElement.h"
+#include "panelkit/text/zuTextElement.h"
 
 namespace Tovi {
 namespace {
@@ -46,6 +51,13 @@ void panelkit_arkRegister() {
     Gui::zuNonRefCountedModelList::arkRegister();
     Gui::zuGuiComponentList::arkRegister();
     Gui::zuGuiSystem::arkRegister();
+    zuArkRegister(Gui::zuCharMetricsMetaField::getClassMeta());
+    Gui::zuCharMetricsList::arkRegister();
+    Gui::zuFont::arkRegister();
+    Gui::zuBitmapFont::arkRegister();
+    Gui::zuGeometryElement::arkRegister();
+    Gui::zuCharCodeList::arkRegister();
+    Gui::zuTextElement::arkRegister();
 }
 } // namespace Tovi
 

@@ -9,6 +9,11 @@
 #include "scenesmith/appearance/zuImpTextureMapBuilder.h"
 #include "scenesmith/appearance/zuImpTextureSourceBuilder.h"
 #include "scenesmith/appearance/zuImpBlendType.h"
+#include "scenesmith/appearance/zuImpColorBuilder.h"
+#include "scenesmith/appearance/zuImpEnvironmentChannel.h"
+#include "scenesmith/appearance/zuImpMaterialBuilder.h"
+#include "scenesmith/appearance/zuImpOpacityChannel.h"
+#include "scenesmith/appearance/zuImpShaderChannel.h"
 #include "scenesmith/appearance/zuImpShaderBuilder.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder2.h"
@@ -27,6 +32,7 @@
 #include "scenesmith/geometry/zuImpVertex3D.h"
 #include "scenesmith/geometry/zuImpVertexTable.h"
 #include "scenesmith/geometry/zuImpVisibilityModule.h"
+#include "scenesmith/rig/zuImpCameraBuilder.h"
 #include "scenesmith/rig/zuImpJointBuilder.h"
 #include "scenesmith/rig/zuImpLightBuilder.h"
 #include "scenesmith/rig/zuImpShadowBuilder.h"
@@ -58,13 +64,23 @@ void scenesmith_arkRegister() {
     Tovi::toolchest_arkRegister();
     zuImpAnimatedGroupBuilder::arkRegister();
     zuImpAttrBuilder::arkRegister();
+    impTextureMatrixStateAttrPool::arkRegister();
     zuImpBezierKeyCurve::arkRegister();
     zuImpBezierKey::arkRegister();
     zuImpBlendId::arkRegister();
     zuImpBlendType::arkRegister();
     zuImpBlendedTriangleGroup::arkRegister();
+    zuImpBumpShaderChannel::arkRegister();
+    zuImpCameraBuilder::arkRegister();
+    zuImpColorBuilder::arkRegister();
+    impColorAttrPool::arkRegister();
+    zuImpColorId::arkRegister();
+    zuImpDataChannel::arkRegister();
     zuImpDataPumpPool::arkRegister();
+    zuImpDiffuseShaderChannelList::arkRegister();
+    zuImpDiffuseShaderChannel::arkRegister();
     zuImpDoubleId::arkRegister();
+    zuImpEnvironmentChannel::arkRegister();
     zuImpFileStructure::arkRegister();
     zuImpFloatId::arkRegister();
     zuImpGeometryBuilder::arkRegister();
@@ -80,6 +96,7 @@ void scenesmith_arkRegister() {
     zuImpGeometryShaderModule::arkRegister();
     zuImpGeometryTextureCoordinates::arkRegister();
     zuImpGeometryVertexColors::arkRegister();
+    zuImpGlossShaderChannel::arkRegister();
     zuImpGroupBuilder::arkRegister();
     zuImpIdList::arkRegister();
     zuImpId::arkRegister();
@@ -92,16 +109,28 @@ void scenesmith_arkRegister() {
     zuImpLodBuilder::arkRegister();
     impLodChildrenPool::arkRegister();
     zuImpLodChildren::arkRegister();
+    zuImpMaterial::arkRegister();
+    zuImpMaterialBuilder::arkRegister();
+    impASPMaterialAttrPool::arkRegister();
+    impMaterialAttrPool::arkRegister();
+    zuImpMaterialId::arkRegister();
     zuImpMipMapBuilder::arkRegister();
     impMipMapAttrPool::arkRegister();
     zuImpMipMapKLId::arkRegister();
     zuImpMorphTargetList::arkRegister();
     zuImpMorphTarget::arkRegister();
     zuImpMorpher::arkRegister();
+    zuImpOpacityChannel::arkRegister();
+    zuImpOutlineChannel::arkRegister();
+    zuImpPlanarShadowBuilder::arkRegister();
     zuImpPointerId::arkRegister();
+    zuImpReflectionShaderChannel::arkRegister();
     zuImpSceneGraphBuilder::arkRegister();
     zuImpShaderBuilderList::arkRegister();
     zuImpShaderBuilder::arkRegister();
+    zuImpShaderChannelList::arkRegister();
+    zuImpShaderChannel::arkRegister();
+    zuImpShadingChannel::arkRegister();
     zuImpShadowBuilder::arkRegister();
     zuImpSkin::arkRegister();
     zuImpSortedObjectPool::arkRegister();

@@ -1,12 +1,15 @@
 #include "foundation/attrs/zuAttrs.h"
 
 #include "foundation/attrs/zuBlendFunctionAttr.h"
+#include "foundation/attrs/zuColorAttr.h"
 #include "foundation/attrs/zuFogAttr.h"
 #include "foundation/attrs/zuGeometryAttr2.h"
 #include "foundation/attrs/zuLightAttr.h"
 #include "foundation/attrs/zuLightStateAttr.h"
+#include "foundation/attrs/zuMaterialAttr.h"
 #include "foundation/attrs/zuPatchAttr.h"
 #include "foundation/attrs/zuRenderStateAttr.h"
+#include "foundation/attrs/zuTextureCubeAttr.h"
 #include "foundation/attrs/zuTextureStateAttr.h"
 #include "foundation/gfx/zuGfx.h"
 
@@ -19,6 +22,7 @@ void zuAttrs_arkRegister() {
     zuFogStateAttr::arkRegister();
     zuFogAttr::arkRegister();
     zuLightAttr::arkRegister();
+    zuLightAttrList::arkRegister();
     zuLightStateAttr::arkRegister();
     zuLightStateAttrList::arkRegister();
     zuCullFaceAttr::arkRegister();
@@ -36,10 +40,18 @@ void zuAttrs_arkRegister() {
     zuTextureAttr::arkRegister();
     zuTextureAttrList::arkRegister();
     zuTextureBindAttr::arkRegister();
+    zuTextureCubeAttr::arkRegister();
     zuTextureInfo::arkRegister();
     zuTextureStateAttr::arkRegister();
     zuTextureMatrixStateAttr::arkRegister();
     zuMipMapAttr::arkRegister();
     zuTextureCoordSourceAttr::arkRegister();
     zuTextureWrapAttr::arkRegister();
+    zuPolygonModeAttr::arkRegister();
+    zuShadeModelAttr::arkRegister();
+    zuVertexBlendStateAttr::arkRegister();
+    zuMetaEnumFor(static_cast<ZU_GFX_MATERIAL_COMPONENT_ASP*>(nullptr));
+    zuMaterialAttr::arkRegister();
+    zuASPMaterialAttr::arkRegister();
+    zuColorAttr::arkRegister();
 }

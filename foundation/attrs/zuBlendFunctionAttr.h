@@ -37,9 +37,17 @@ ZU_META_ENUM(ZU_ATTRS_API, ZU_GFX_BLENDING_EQUATION)
 
 class ZU_ATTRS_API zuBlendStateAttr : public zuStateAttr {
     ZU_DECLARE_CLASS(zuBlendStateAttr, zuStateAttr)
+public:
+    // Slot "blend"; default: off.
+    static int drawSlot();
+    int getDrawSlot() const override { return drawSlot(); }
+    void apply(zuDrawState& state) const override;
+    bool isBlending() const override { return _enabled; }
 };
 
-// The default is ordinary transparency: source alpha over one minus source alpha, added.
+// The default is ordinary transparency: source alpha over one minus source alpha, added. It is also
+// what blending does where no function attribute applies, so that a blend state alone blends
+// normally.
 #define ZU_FIELDS_zuBlendFunctionAttr(F)                                                                     \
     F(ZU_GFX_BLENDING_FUNCTION, _sourceFactor, ZU_GFX_BLENDING_FUNCTION_SRC_ALPHA, )                         \
     F(ZU_GFX_BLENDING_FUNCTION, _destinationFactor, ZU_GFX_BLENDING_FUNCTION_ONE_MINUS_SRC_ALPHA, )          \
@@ -60,4 +68,10 @@ public:
         _destinationFactor = destination;
         _equation = equation;
     }
+
+    // Slot "blendFunction"; default: ordinary transparency while blending is on (see above), the
+    // graphics library's own default (one, zero, added) otherwise.
+    static int drawSlot();
+    int getDrawSlot() const override { return drawSlot(); }
+    void apply(zuDrawState& state) const override;
 };

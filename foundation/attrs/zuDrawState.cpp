@@ -213,7 +213,9 @@ const zuAttribute* zuDrawState::getApplied(int slot) const {
 }
 
 void zuDrawState::invalidate(int slot) {
-    if (slot < 0 || size_t(slot) >= _applied.size()) return;
+    if (slot < 0 || slot >= getSlotCount()) return;
+    // A slot registered since the walk began has no entry yet (nothing pushed it).
+    ensureSlots(getSlotCount());
     // Neither an attribute nor the default: whatever is effective is applied again.
     static const char kUnknown = 0;
     _applied[size_t(slot)] = reinterpret_cast<const zuAttribute*>(&kUnknown);

@@ -1,12 +1,16 @@
 #include "foundation/attrs/zuRenderStateAttr.h"
 
 #include "foundation/attrs/zuDrawState.h"
+#include "foundation/attrs/zuMaterialAttr.h"
 
 #include <GL/gl.h>
 
 ZU_IMPLEMENT_CLASS(zuCullFaceAttr)
 ZU_IMPLEMENT_CLASS(zuLightingStateAttr)
 ZU_IMPLEMENT_CLASS(zuMaterialModeAttr)
+ZU_IMPLEMENT_CLASS(zuPolygonModeAttr)
+ZU_IMPLEMENT_CLASS(zuShadeModelAttr)
+ZU_IMPLEMENT_CLASS(zuVertexBlendStateAttr)
 
 int zuCullFaceAttr::getDrawSlot() const {
     static const int slot = zuDrawState::registerSlot("cullFace", [](zuDrawState&, int) {
@@ -37,20 +41,56 @@ void zuLightingStateAttr::apply(zuDrawState&) const {
         glDisable(GL_LIGHTING);
 }
 
-int zuMaterialModeAttr::getDrawSlot() const {
-    static const int slot = zuDrawState::registerSlot("materialMode", [](zuDrawState&, int) {
-        glDisable(GL_COLOR_MATERIAL);
-        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-    });
+int zuMaterialModeAttr::drawSlot() {
+    // Which colours follow the vertex colour depends on the material too (the reduced material
+    // tracks its own), so both slots settle it in one place.
+    static const int slot = zuDrawState::registerSlot(
+        "materialMode", [](zuDrawState& state, int) { zuMaterialAttr::followColorMaterial(state); });
     return slot;
 }
 
-void zuMaterialModeAttr::apply(zuDrawState&) const {
-    if (_mode != kAmbientAndDiffuse && _mode != kEmission) {
-        glDisable(GL_COLOR_MATERIAL);
-        glColorMaterial(GL_FRONT_AND_BACK, GL_AMBIENT_AND_DIFFUSE);
-        return;
-    }
-    glColorMaterial(GL_FRONT_AND_BACK, _mode == kEmission ? GL_EMISSION : GL_AMBIENT_AND_DIFFUSE);
-    glEnable(GL_COLOR_MATERIAL);
+void zuMaterialModeAttr::apply(zuDrawState& state) const { zuMaterialAttr::followColorMaterial(state); }
+
+int zuPolygonModeAttr::getDrawSlot() const {
+    static const int slot = zuDrawState::registerSlot(
+        "polygonMode", [](zuDrawState&, int) { glPolygonMode(GL_FRONT_AND_BACK, GL_FILL); });
+    return slot;
+}
+
+void zuPolygonModeAttr::apply(zuDrawState&) const {
+    glPolygonMode(GL_FRONT_AND_BACK, _mode == kLine ? GL_LINE : _mode == kPoint ? GL_POINT : GL_FILL);
+}
+
+int zuShadeModelAttr::getDrawSlot() const {
+    static const int slot =
+        zuDrawState::registerSlot("shadeModel", [](zuDrawState&, int) { glShadeModel(GL_SMOOTH); });
+    return slot;
+}
+
+void zuShadeModelAttr::apply(zuDrawState&) const { glShadeModel(_model == kFlat ? GL_FLAT : GL_SMOOTH); }
+
+namespace {
+int vertexBlendSlot() {
+    static const int slot = zuDrawState::registerSlot("vertexBlend", nullptr);
+    return slot;
+}
+} // namespace
+
+int zuVertexBlendStateAttr::getDrawSlot() const { return vertexBlendSlot(); }
+
+bool zuVertexBlendStateAttr::isOn(const zuDrawState& state) {
+    auto* on = zuCast<zuVertexBlendStateAttr>(state.getEffective(vertexBlendSlot()));
+    return on && on->isEnabled();
+}
+
+bool zuPolygonModeAttr::checkRead(const char** reason) const {
+    if (_mode >= kFill && _mode <= kPoint) return true;
+    *reason = "a polygon mode is none of fill, line and point";
+    return false;
+}
+
+bool zuShadeModelAttr::checkRead(const char** reason) const {
+    if (_model == kFlat || _model == kSmooth) return true;
+    *reason = "a shade model is neither flat nor smooth";
+    return false;
 }

@@ -1,6 +1,7 @@
 #include "foundation/attrs/zuTextureAttr.h"
 
 #include "foundation/attrs/zuDrawState.h"
+#include "foundation/attrs/zuTextureCubeAttr.h"
 #include "foundation/attrs/zuTextureStateAttr.h"
 
 #define GL_GLEXT_PROTOTYPES
@@ -50,9 +51,11 @@ GLint glFilter(ZU_GFX_TEXTURE_FILTER f, bool mipmaps) {
 
 GLint glWrap(ZU_GFX_TEXTURE_WRAP w) { return w == ZU_GFX_TEXTURE_WRAP_CLAMP ? GL_CLAMP_TO_EDGE : GL_REPEAT; }
 
-void resetBind(zuDrawState&, int slot) {
-    glActiveTexture(GL_TEXTURE0 + GLenum(slot - zuDrawState::getSlotGroupFirst(slot)));
+void resetBind(zuDrawState& state, int slot) {
+    const int unit = slot - zuDrawState::getSlotGroupFirst(slot);
+    glActiveTexture(GL_TEXTURE0 + GLenum(unit));
     glBindTexture(GL_TEXTURE_2D, 0);
+    zuTextureCubeAttr::leaveUnit(state, unit);
     glActiveTexture(GL_TEXTURE0);
 }
 
@@ -66,21 +69,31 @@ int zuTextureBindAttr::getFirstDrawSlot() {
 int zuTextureBindAttr::getDrawSlot() const { return getFirstDrawSlot() + unitOf(_unit); }
 
 void zuTextureBindAttr::apply(zuDrawState& state) const {
-    glActiveTexture(GL_TEXTURE0 + GLenum(unitOf(_unit)));
-    zuImage* image = _texture ? _texture->getImage(0) : nullptr;
-    if (!image || !image->bindTexture(_texture->usesMipmaps())) {
+    const int unit = unitOf(_unit);
+    glActiveTexture(GL_TEXTURE0 + GLenum(unit));
+    // An environment texture bound here before generated its own coordinates.
+    if (!zuCast<zuTextureCubeAttr>(_texture.get())) zuTextureCubeAttr::leaveUnit(state, unit);
+    if (_texture)
+        _texture->bindTo(state, unit);
+    else
         glBindTexture(GL_TEXTURE_2D, 0);
-        glActiveTexture(GL_TEXTURE0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void zuTextureAttr::bindTo(zuDrawState& state, int) const {
+    zuImage* image = getImage(0);
+    if (!image || !image->bindTexture(usesMipmaps())) {
+        glBindTexture(GL_TEXTURE_2D, 0);
         return;
     }
     const bool mipmaps = image->hasTextureMipmaps();
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glFilter(_texture->getMinFilter(), mipmaps));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glFilter(_minFilter, mipmaps));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER,
-                    _texture->getMagFilter() == ZU_GFX_TEXTURE_FILTER_NEAREST ? GL_NEAREST : GL_LINEAR);
+                    _magFilter == ZU_GFX_TEXTURE_FILTER_NEAREST ? GL_NEAREST : GL_LINEAR);
     // The slots of the wrap and mipmap attributes hold nothing but theirs.
     auto* wrap = static_cast<const zuTextureWrapAttr*>(state.getEffective(zuTextureWrapAttr::getSlot()));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, glWrap(wrap ? wrap->getWrapS() : _texture->getWrapS()));
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glWrap(wrap ? wrap->getWrapT() : _texture->getWrapT()));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, glWrap(wrap ? wrap->getWrapS() : _wrapS));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, glWrap(wrap ? wrap->getWrapT() : _wrapT));
     if (mipmaps) {
         auto* mipmap = static_cast<const zuMipMapAttr*>(state.getEffective(zuMipMapAttr::getSlot()));
         const int levels = zuImage::getMipmapLevelCount(image->getWidth(), image->getHeight()) - 1;
@@ -88,5 +101,4 @@ void zuTextureBindAttr::apply(zuDrawState& state) const {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, cap);
         glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_LOD_BIAS, mipmap ? mipmap->getBias() : 0.0f);
     }
-    glActiveTexture(GL_TEXTURE0);
 }

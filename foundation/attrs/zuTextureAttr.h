@@ -65,6 +65,11 @@ public:
     void setWrapT(ZU_GFX_TEXTURE_WRAP w) { _wrapT = w; }
 
     bool isTexture() const override { return true; }
+
+    // Binds the texture for drawing on `unit`, the active texture unit while it runs (what a bind
+    // attribute's apply does): the image as a 2D texture with the texture's filters and wrapping.
+    // Kinds that draw otherwise (cube textures) override it.
+    virtual void bindTo(zuDrawState& state, int unit) const;
 };
 
 ZU_DECLARE_OBJECT_LIST(ZU_ATTRS_API, zuTextureAttrList, zuTextureAttr)

@@ -1,6 +1,7 @@
 #include "foundation/attrs/zuTextureStateAttr.h"
 
 #include "foundation/attrs/zuDrawState.h"
+#include "foundation/attrs/zuTextureCubeAttr.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -42,21 +43,25 @@ void texGen(bool on) {
 
 } // namespace
 
-int zuTextureStateAttr::getDrawSlot() const {
+int zuTextureStateAttr::getFirstDrawSlot() {
     static const int first = zuDrawState::registerSlot(
         "textureEnable",
-        [](zuDrawState&, int slot) {
+        [](zuDrawState& state, int slot) {
             activate(unitOfSlot(slot));
             glDisable(GL_TEXTURE_2D);
+            zuTextureCubeAttr::followTextureState(state, unitOfSlot(slot), false);
             activate(0);
         },
         zuDrawState::kTextureUnits);
-    return first + unitOf(_unit);
+    return first;
 }
 
-void zuTextureStateAttr::apply(zuDrawState&) const {
+int zuTextureStateAttr::getDrawSlot() const { return getFirstDrawSlot() + unitOf(_unit); }
+
+void zuTextureStateAttr::apply(zuDrawState& state) const {
     activate(unitOf(_unit));
     _enabled ? glEnable(GL_TEXTURE_2D) : glDisable(GL_TEXTURE_2D);
+    zuTextureCubeAttr::followTextureState(state, unitOf(_unit), _enabled);
     activate(0);
 }
 
@@ -88,19 +93,23 @@ int zuTextureWrapAttr::getSlot() {
 
 void zuTextureWrapAttr::apply(zuDrawState& state) const { rebindTextures(state); }
 
-int zuTextureCoordSourceAttr::getDrawSlot() const {
+int zuTextureCoordSourceAttr::getFirstDrawSlot() {
     static const int first = zuDrawState::registerSlot(
         "textureCoordSource",
-        [](zuDrawState&, int slot) {
+        [](zuDrawState& state, int slot) {
+            if (zuTextureCubeAttr::generatesCoordinates(state, unitOfSlot(slot))) return;
             activate(unitOfSlot(slot));
             texGen(false);
             activate(0);
         },
         zuDrawState::kTextureUnits);
-    return first + unitOf(_unit);
+    return first;
 }
 
-void zuTextureCoordSourceAttr::apply(zuDrawState&) const {
+int zuTextureCoordSourceAttr::getDrawSlot() const { return getFirstDrawSlot() + unitOf(_unit); }
+
+void zuTextureCoordSourceAttr::apply(zuDrawState& state) const {
+    if (zuTextureCubeAttr::generatesCoordinates(state, unitOf(_unit))) return;
     activate(unitOf(_unit));
     switch (_source) {
     case ZU_GFX_TEXTURE_COORD_SOURCE_SPHERE:

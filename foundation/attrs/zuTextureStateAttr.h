@@ -12,8 +12,10 @@ class ZU_ATTRS_API zuTextureStateAttr : public zuStateAttr {
 public:
     int getUnit() const { return _unit; }
     void setUnit(int unit) { _unit = unit; }
+    // One slot per unit; texturing on a unit covers 2D textures and the cube maps bound there.
     int getDrawSlot() const override;
     void apply(zuDrawState& state) const override;
+    static int getFirstDrawSlot();
 };
 
 // Whether the texture matrix of unit _unit (set by texture-matrix transforms) applies; off, the
@@ -75,7 +77,10 @@ public:
     // One slot per unit. Drawn, a unit reads the vertices' coordinate set of its own number (set k
     // feeds unit k), so a vertex source only turns generation off; the camera and sphere sources
     // generate the unit's coordinates from eye-space positions and reflections.
+    // One slot per unit; an environment texture bound on the unit generates its own coordinates
+    // instead (see zuTextureCubeAttr).
     int getDrawSlot() const override;
+    static int getFirstDrawSlot();
     void apply(zuDrawState& state) const override;
 };
 

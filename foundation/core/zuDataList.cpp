@@ -71,6 +71,21 @@ void zuDataList::setCount(uint32_t count) {
     _data.count = count;
 }
 
+void zuDataList::setCountForOverwrite(uint32_t count) {
+    const zuMetaField* e = count > _data.count ? getElementField() : nullptr;
+    // Only plain numbers may start as whatever the memory held; anything that points somewhere
+    // starts null.
+    const bool numbers = e && e->getKind() != zuFieldKind::String && e->getKind() != zuFieldKind::ObjectRef &&
+                         e->getKind() != zuFieldKind::RawPointer && e->getKind() != zuFieldKind::FixedArray &&
+                         e->getKind() != zuFieldKind::DataArray && e->getKind() != zuFieldKind::Compound;
+    if (!numbers) {
+        setCount(count);
+        return;
+    }
+    reserve(count);
+    _data.count = count;
+}
+
 void zuDataList::clean() {
     if (_data.capacity == _data.count) return;
     if (_data.count == 0) {

@@ -24,6 +24,10 @@ public:
     void setCapacity(uint32_t capacity);
     // Grows with zeroed entries or shrinks (releasing what the dropped entries hold).
     void setCount(uint32_t count);
+    // The same, but new entries keep whatever the memory held: for a caller that writes every new
+    // entry before anything reads the list (a block of pixels made in one pass). Lists of
+    // anything but plain numbers (texts, references, pointers, arrays, compounds) still zero them.
+    void setCountForOverwrite(uint32_t count);
     void removeAll() { setCount(0); }
     // Gives back unused capacity.
     void clean() override;

@@ -147,6 +147,21 @@ public:
     static int getMipmapLevelCount(int width, int height);
     // Writes a one-component image of the same size into the alpha of this RGBA image.
     bool setAlphaFromImage(const zuImage* alpha);
+    // A copy turned counter-clockwise (as the image is seen, top row up) by `degrees` about its
+    // centre, into `to`. Quarter turns move pixels exactly (a quarter or three quarters swap width
+    // and height); other angles keep the size and sample bilinearly (an indexed image: the nearest
+    // pixel), and what comes from beyond the edges repeats the edge pixels. False, with `to`
+    // unchanged, for an empty image, a null or same `to`, or an angle that is not finite.
+    bool rotate(float degrees, zuImage* to) const;
+    // Gives this image the palette of the indexed image `from`: every pixel becomes the index of the
+    // palette colour nearest to the colour it shows now (so an indexed image keeps its look as far
+    // as the palette allows), and the image becomes indexed. False, with the image unchanged, when
+    // `from` is not an indexed image with a palette or this image is empty.
+    bool takePalette(const zuImage* from);
+    // Makes this image RGBA: the colours of `color` (RGBA or RGB) with the luminance of `alpha` (a
+    // one-component image of the same size) as alpha, in one pass. False, with this image
+    // unchanged, for other formats, different sizes, or an input that is this image.
+    bool setColorAndAlpha(const zuImage* color, const zuImage* alpha);
     // Uncompressed images only.
     void flipVertically();
 

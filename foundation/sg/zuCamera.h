@@ -1,8 +1,17 @@
 #pragma once
-// A camera: the eye sits at the node's origin looking down -z of its frame. Perspective cameras use
-// the horizontal field of view (degrees) and the near and far distances; orthographic ones the
-// left, right, bottom and top planes as well.
+// A camera: the eye sits at the node's origin looking down -z of its frame, y up. Perspective
+// cameras use the horizontal field of view (degrees) and the near and far distances; orthographic
+// ones the left, right, bottom and top planes as well.
+//
+// Values that cannot make a projection stand for "not given" and take a default: a field of view
+// outside 0..180 degrees is 45; a perspective near distance that is not above 0 is 1; a far plane
+// not beyond the near one lies 1000 times further (1000 when the near plane sits at 0 or behind);
+// orthographic planes with left not below right, or bottom not below top, span 2 units of height
+// and the viewport's width. Exporters write -1 for what they do not give.
+#include "foundation/math/zuMatrix.h"
 #include "foundation/sg/zuNode.h"
+
+class zuGraphPath;
 
 #define ZU_FIELDS_zuCamera(F)                                                                                \
     F(int, _projectionMode, 0, )                                                                             \
@@ -34,4 +43,12 @@ public:
     void setBottom(float v) { _bottom = v; }
     float getTop() const { return _top; }
     void setTop(float v) { _top = v; }
+
+    // The projection for a viewport of that width / height (1 when not above 0), with the defaults
+    // above standing in for unusable values: always a finite, invertible matrix.
+    zuMatrix44f getProjectionMatrix(float aspect) const;
+    // The view matrix of a camera seen along `path` (from the drawn graph's top down to the camera,
+    // as the scene information lists them): the inverse of the path's transforms. False, with `out`
+    // untouched, when the path does not end at a camera or its transforms cannot be inverted.
+    static bool getViewMatrix(const zuGraphPath* path, zuMatrix44f& out);
 };

@@ -4,13 +4,22 @@
 #include "foundation/core/zuReport.h"
 #include "foundation/gfx/zuVisualContext.h"
 #include "foundation/math/zuVolume.h"
+#include "foundation/sg/zuCamera.h"
 #include "foundation/sg/zuGeometry.h"
+#include "foundation/sg/zuGraphPath.h"
 
 #include <GL/gl.h>
 
 #include <algorithm>
 
 zuDrawWalk::zuDrawWalk() { _path.reserve(64); }
+
+bool zuDrawWalk::setCamera(const zuGraphPath* path, float aspect) {
+    zuMatrix44f view;
+    if (!zuCamera::getViewMatrix(path, view)) return false;
+    setCamera(view, zuCast<zuCamera>(path->getTop())->getProjectionMatrix(aspect));
+    return true;
+}
 
 bool zuDrawWalk::draw(zuNode* root, zuVisualContext* context) {
     if (!root || !context || isDrawing()) return false;

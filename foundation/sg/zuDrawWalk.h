@@ -24,6 +24,7 @@
 #include <vector>
 
 class zuGeometry;
+class zuGraphPath;
 class zuNode;
 class zuVisualContext;
 class zuVolume;
@@ -42,6 +43,10 @@ public:
         _view = view;
         _projection = projection;
     }
+    // Looks through the camera at the top of `path` (a path of the scene information's camera
+    // list) with its projection for a viewport of width / height `aspect`; false, with the camera
+    // unchanged, when the path does not end at a camera that can see (see zuCamera).
+    bool setCamera(const zuGraphPath* path, float aspect);
     const zuMatrix44f& getViewMatrix() const { return _view; }
     const zuMatrix44f& getProjectionMatrix() const { return _projection; }
 

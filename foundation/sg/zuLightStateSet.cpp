@@ -1,5 +1,8 @@
 #include "foundation/sg/zuLightStateSet.h"
 
+#include "foundation/sg/zuDrawWalk.h"
+#include "foundation/sg/zuLightSet.h"
+
 ZU_IMPLEMENT_CLASS(zuLightStateSet)
 
 int zuLightStateSet::findLightStateAttr(const zuAttribute* light) const {
@@ -21,4 +24,12 @@ bool zuLightStateSet::removeLightStateAttr(int i) {
     if (i < 0 || i >= getLightStateAttrCount()) return false;
     _lightStates->remove(static_cast<uint32_t>(i));
     return true;
+}
+
+void zuLightStateSet::draw(zuDrawWalk& walk) {
+    zuLightSet::Switches lights(walk.getState(), this, &_reportedFull);
+    for (int i = 0; i < getLightStateAttrCount(); ++i)
+        if (zuLightStateAttr* state = getLightStateAttr(i))
+            if (auto* light = zuCast<zuLightAttr>(state->getLight())) lights.set(light, state->isEnabled());
+    zuGroup::draw(walk);
 }

@@ -23,4 +23,11 @@ public:
     void removeAllLightStateAttrs() {
         if (_lightStates) _lightStates->removeAll();
     }
+
+    // Draws the children with each state's light switched on or off, in order (a later state for
+    // one light wins).
+    void draw(zuDrawWalk& walk) override;
+
+private:
+    bool _reportedFull = false;
 };

@@ -6,10 +6,13 @@
 #include "foundation/sg/zuBoundingBoxesMaker.h"
 #include "foundation/sg/zuDOFCamera.h"
 #include "foundation/sg/zuDOFShader.h"
+#include "foundation/sg/zuEnvironmentMapShader2.h"
 #include "foundation/sg/zuGeometry.h"
 #include "foundation/sg/zuHashedUserInfo.h"
+#include "foundation/sg/zuLightSet.h"
 #include "foundation/sg/zuLightStateSet.h"
 #include "foundation/sg/zuLod.h"
+#include "foundation/sg/zuPlanarShadowShader.h"
 #include "foundation/sg/zuSceneInfo.h"
 #include "foundation/sg/zuSegment.h"
 #include "foundation/sg/zuSwitch.h"
@@ -35,6 +38,8 @@ void zuSg_arkRegister() {
     zuTimeSwitch::arkRegister();
     zuSegment::arkRegister();
     zuLightStateSet::arkRegister();
+    zuLightSet::arkRegister();
+    zuPlanarShadowShader::arkRegister();
     zuStringKey::arkRegister();
     zuStringValue::arkRegister();
     zuProperty::arkRegister();
@@ -43,6 +48,7 @@ void zuSg_arkRegister() {
     zuCamera::arkRegister();
     zuDOFCamera::arkRegister();
     zuDOFShader::arkRegister();
+    zuEnvironmentMapShader2::arkRegister();
     zuGraphPath::arkRegister();
     zuGraphPathList::arkRegister();
     zuSceneInfo::arkRegister();

@@ -1,5 +1,6 @@
 #include "scenesmith/appearance/zuImpAttrBuilder.h"
 
+ZU_IMPLEMENT_IMP_POOL(impTextureMatrixStateAttrPool)
 ZU_IMPLEMENT_CLASS(zuImpAttrBuilder)
 
 namespace {
@@ -25,6 +26,22 @@ zuCullFaceAttr* cullFace(zuSmartPointer<zuCullFaceAttr>& slot, int face, bool en
     return slot;
 }
 
+zuPolygonModeAttr* polygonMode(zuSmartPointer<zuPolygonModeAttr>& slot, int mode) {
+    if (!slot) {
+        slot = zuCreate<zuPolygonModeAttr>(attributes());
+        slot->setMode(mode);
+    }
+    return slot;
+}
+
+zuShadeModelAttr* shadeModel(zuSmartPointer<zuShadeModelAttr>& slot, int model) {
+    if (!slot) {
+        slot = zuCreate<zuShadeModelAttr>(attributes());
+        slot->setModel(model);
+    }
+    return slot;
+}
+
 zuLightingStateAttr* lighting(zuSmartPointer<zuLightingStateAttr>& slot, bool enabled) {
     if (!slot) {
         slot = zuCreate<zuLightingStateAttr>(attributes());
@@ -34,6 +51,13 @@ zuLightingStateAttr* lighting(zuSmartPointer<zuLightingStateAttr>& slot, bool en
 }
 } // namespace
 
+zuVertexBlendStateAttr* zuImpAttrBuilder::getVertexBlendEnable() {
+    if (!_vertexBlendEnable) {
+        _vertexBlendEnable = zuCreate<zuVertexBlendStateAttr>(attributes());
+        _vertexBlendEnable->setEnable(true);
+    }
+    return _vertexBlendEnable;
+}
 zuMaterialModeAttr* zuImpAttrBuilder::getAmbientDiffuseMaterialMode() {
     return materialMode(_diffuseMaterialMode, zuMaterialModeAttr::kAmbientAndDiffuse);
 }
@@ -52,5 +76,43 @@ zuCullFaceAttr* zuImpAttrBuilder::getFrontFaceCullingEnable() {
 zuCullFaceAttr* zuImpAttrBuilder::getFaceCullingDisable() {
     return cullFace(_faceCullingDisable, zuCullFaceAttr::kBack, false);
 }
+zuPolygonModeAttr* zuImpAttrBuilder::getFillPolygonMode() {
+    return polygonMode(_fillPolygonMode, zuPolygonModeAttr::kFill);
+}
+zuPolygonModeAttr* zuImpAttrBuilder::getLinePolygonMode() {
+    return polygonMode(_linePolygonMode, zuPolygonModeAttr::kLine);
+}
+zuPolygonModeAttr* zuImpAttrBuilder::getPointPolygonMode() {
+    return polygonMode(_pointPolygonMode, zuPolygonModeAttr::kPoint);
+}
+zuShadeModelAttr* zuImpAttrBuilder::getSmoothShadingMode() {
+    return shadeModel(_smoothShadingMode, zuShadeModelAttr::kSmooth);
+}
+zuShadeModelAttr* zuImpAttrBuilder::getFacetedShadingMode() {
+    return shadeModel(_facetedShadingMode, zuShadeModelAttr::kFlat);
+}
 zuLightingStateAttr* zuImpAttrBuilder::getLightingEnable() { return lighting(_lightingEnable, true); }
 zuLightingStateAttr* zuImpAttrBuilder::getLightingDisable() { return lighting(_lightingDisable, false); }
+
+namespace {
+zuTextureMatrixStateAttr* textureMatrix(zuSmartPointer<impTextureMatrixStateAttrPool>& pool,
+                                        zuImpIntId* probe, int unit, bool enabled) {
+    if (!pool) pool = zuCreate<impTextureMatrixStateAttrPool>(attributes());
+    probe->setValue(unit);
+    if (zuTextureMatrixStateAttr* found = pool->get(probe)) return found;
+    zuSmartPointer<zuImpIntId> key = zuCreate<zuImpIntId>(attributes());
+    key->setValue(unit);
+    zuSmartPointer<zuTextureMatrixStateAttr> attr = zuCreate<zuTextureMatrixStateAttr>(attributes());
+    attr->setUnit(unit);
+    attr->setEnable(enabled);
+    pool->insert(attr, key);
+    return attr;
+}
+} // namespace
+
+zuTextureMatrixStateAttr* zuImpAttrBuilder::getTextureMatrixEnable(int unit) {
+    return textureMatrix(_textureMatrixEnable, _tempIntId, unit, true);
+}
+zuTextureMatrixStateAttr* zuImpAttrBuilder::getTextureMatrixDisable(int unit) {
+    return textureMatrix(_textureMatrixDisable, _tempIntId, unit, false);
+}

@@ -58,6 +58,7 @@ public:
     // Keeps a copy of b, made in this key's memory pool (null for a null b).
     void setBlendTypeCopy(const zuImpBlendType* b);
 
-    bool equalsTo(const zuImpId* other) const override;
-    bool lessThan(const zuImpId* other) const override;
+    bool equalsTo(const zuImpId* other) const override { return compareTo(other) == 0; }
+    bool lessThan(const zuImpId* other) const override { return compareTo(other) < 0; }
+    int compareTo(const zuImpId* other) const override;
 };

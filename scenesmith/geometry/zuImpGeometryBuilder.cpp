@@ -419,8 +419,11 @@ zuSmartPointer<zuNode> zuImpGeometryBuilder::buildShaderSubGraph(zuImpShaderBuil
                                                                  const zuIntListList* matrixLists) {
     // THE CALL SHADER BUILDERS REPLACE: shader->getZUSubGraph(this, group, matrixLists), which
     // builds the group through buildGeometry and wraps it in the shader's render state. Until
-    // shader builders build their own sub-graphs, the group is built as if it named none.
-    return buildGeometry(group, matrixLists, getShaderCount() > 0 ? 1 : 0, false, nullptr);
+    // shader builders build their own sub-graphs, the group is built as if it named none, and goes
+    // through the tree's shadow as a shader's sub-graph does.
+    zuSmartPointer<zuNode> geometry =
+        buildGeometry(group, matrixLists, getShaderCount() > 0 ? 1 : 0, false, nullptr);
+    return geometry ? insertShadow(geometry, geometry) : geometry;
 }
 
 zuSmartPointer<zuImpTriangleGroupList> zuImpGeometryBuilder::groupTriangles() {

@@ -12,13 +12,16 @@ class ZU_SCENESMITH_API zuImpId : public zuObject {
 public:
     virtual bool equalsTo(const zuImpId* other) const = 0;
     virtual bool lessThan(const zuImpId* other) const = 0;
+    // -1, 0 or 1 as this is before, equal to or after other, in agreement with the two above.
+    // Kinds whose comparison walks many values override it to walk them once.
+    virtual int compareTo(const zuImpId* other) const {
+        if (lessThan(other)) return -1;
+        return equalsTo(other) ? 0 : 1;
+    }
 };
 
 // -1, 0 or 1 as a is before, equal to or after b.
-inline int zuImpIdOrder(const zuImpId* a, const zuImpId* b) {
-    if (a->lessThan(b)) return -1;
-    return a->equalsTo(b) ? 0 : 1;
-}
+inline int zuImpIdOrder(const zuImpId* a, const zuImpId* b) { return a->compareTo(b); }
 
 #define ZU_FIELDS_zuImpIntId(F) F(int, _value, 0, )
 class ZU_SCENESMITH_API zuImpIntId : public zuImpId {

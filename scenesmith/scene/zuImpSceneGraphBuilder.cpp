@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <limits>
+#include <set>
+#include <string>
 
 using SGB = zuImpSceneGraphBuilder;
 ZU_DEFINE_META_ENUM(zuImpSceneGraphBuilder::OPTIMIZATION_TARGET, "OPTIMIZATION_TARGET",
@@ -80,6 +82,22 @@ zuImpAttrBuilder* zuImpSceneGraphBuilder::getAttributePool() {
     return _attributePool;
 }
 
+zuImpMaterialBuilder* zuImpSceneGraphBuilder::getMaterialPool() {
+    if (!_materialPool) {
+        _materialPool = zuCreate<zuImpMaterialBuilder>(getMemoryPool());
+        _materialPool->setRoot(this);
+    }
+    return _materialPool;
+}
+
+zuImpColorBuilder* zuImpSceneGraphBuilder::getColorPool() {
+    if (!_colorPool) {
+        _colorPool = zuCreate<zuImpColorBuilder>(getMemoryPool());
+        _colorPool->setRoot(this);
+    }
+    return _colorPool;
+}
+
 zuImpTextureMapBuilder* zuImpSceneGraphBuilder::getTextureMapPool() {
     if (!_textureMapPool) _textureMapPool = zuCreate<zuImpTextureMapBuilder>(getMemoryPool());
     return _textureMapPool;
@@ -121,8 +139,13 @@ void zuImpSceneGraphBuilder::createOrreryLighting(zuImpLightBuilder* light) {
     if (!light) return;
     zuImpLightBuilder::listBehavior b = light->getListBehavior();
     if (b == zuImpLightBuilder::kExclude || b == zuImpLightBuilder::kAll) appendLightStateAttr(light, true);
-    if (b == zuImpLightBuilder::kInclude || b == zuImpLightBuilder::kExclude)
-        zuImpGroupBuilder::createOrreryLighting(light);
+    // The group rule goes down from the children. Taken at the root itself, a root whose children
+    // are all named or unnamed would switch an excluded light off (or an included one on) for the
+    // whole scene, over the state that lights the scene.
+    if ((b == zuImpLightBuilder::kInclude || b == zuImpLightBuilder::kExclude) &&
+        isInLightList(light) != kNoCare)
+        for (zuImpTreeBuilder* child : *_children)
+            if (child) child->createOrreryLighting(light);
 }
 
 namespace {
@@ -137,6 +160,43 @@ int64_t toNanoseconds(double seconds) {
 }
 } // namespace
 
+namespace {
+// The identifiers of the light's list that trees the rule reaches answer to: the rule goes down
+// through group builders only, and a tree answers to its own identifier when it says it is in
+// the light's list.
+void collectMatchedNodes(zuImpTreeBuilder* tree, zuImpLightBuilder* light, std::set<std::string>& matched,
+                         int depth = 0) {
+    if (!tree || depth > 4096) return;
+    const zuImpStringId* id = tree->getLightIdentifier();
+    if (id && light->isInNodeList(id) && tree->isInLightList(light) == zuImpTreeBuilder::kInLightList)
+        matched.insert(id->getString() ? id->getString() : "");
+    if (auto* group = zuCast<zuImpGroupBuilder>(tree))
+        for (zuImpTreeBuilder* child : *group->getChildList())
+            collectMatchedNodes(child, light, matched, depth + 1);
+}
+
+// A light list naming what no reachable tree answers to lights less (or more) than the exporter
+// meant.
+void reportUnmatchedLightNodes(zuImpSceneGraphBuilder* scene, zuImpLightBuilderList* lights) {
+    for (zuImpLightBuilder* light : *lights) {
+        if (!light || light->getListBehavior() == zuImpLightBuilder::kAll) continue;
+        const impTreePool* list = light->getNodeList();
+        if (list->getCount() == 0) continue;
+        std::set<std::string> matched;
+        for (zuImpTreeBuilder* child : *scene->getChildList()) collectMatchedNodes(child, light, matched);
+        for (int i = 0; i < list->getCount(); ++i) {
+            auto* id = static_cast<const zuImpStringId*>(list->getIdentifier(i));
+            const char* text = id && id->getString() ? id->getString() : "";
+            if (!matched.count(text))
+                zuReportWarning(
+                    "The light builder \"%s\" names \"%s\" in its light list, but no node that light "
+                    "lists reach carries that identifier.",
+                    light->getNameRef().text(), text);
+        }
+    }
+}
+} // namespace
+
 void zuImpSceneGraphBuilder::validate() {
     _root = this;
     zuSmartPointer<zuAttrSet> rootSet = zuCreate<zuAttrSet>(zuGetMemoryPool("Attribute"));
@@ -144,6 +204,7 @@ void zuImpSceneGraphBuilder::validate() {
     _node = rootSet.get();
 
     validateDelayed();
+    reportUnmatchedLightNodes(this, _lightList);
     for (uint32_t i = 0; i < _lightList->getCount(); ++i) {
         zuSmartPointer<zuImpLightBuilder> light = _lightList->get(i);
         createOrreryLighting(light);

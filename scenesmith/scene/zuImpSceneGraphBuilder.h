@@ -5,6 +5,8 @@
 #include "foundation/core/zuObjectStringMap.h"
 #include "foundation/sg/zuSceneInfo.h"
 #include "scenesmith/appearance/zuImpAttrBuilder.h"
+#include "scenesmith/appearance/zuImpColorBuilder.h"
+#include "scenesmith/appearance/zuImpMaterialBuilder.h"
 #include "scenesmith/appearance/zuImpTextureMapBuilder.h"
 #include "scenesmith/appearance/zuImpTextureSourceBuilder.h"
 #include "scenesmith/rig/zuImpJointBuilder.h"
@@ -17,12 +19,12 @@ class zuDirectory;
 // The root of one export: the top group builder of the tree, the owner of everything shared
 // across the export (render-state caches, lights, infos, identified trees, deferred builders, the
 // file plan), and the one that validates the description into a scene graph held by a scene
-// information object. The appearance caches other than the render-state pool are held as plain
-// objects until their builders exist.
+// information object. The appearance caches whose builders do not exist yet are held as plain
+// objects.
 #define ZU_FIELDS_zuImpSceneGraphBuilder(F)                                                                  \
     F(zuSmartPointer<zuImpTextureMapBuilder>, _textureMapPool, nullptr, )                                    \
-    F(zuSmartPointer<zuObject>, _materialPool, nullptr, )                                                    \
-    F(zuSmartPointer<zuObject>, _colorPool, nullptr, )                                                       \
+    F(zuSmartPointer<zuImpMaterialBuilder>, _materialPool, nullptr, )                                        \
+    F(zuSmartPointer<zuImpColorBuilder>, _colorPool, nullptr, )                                              \
     F(zuSmartPointer<zuImpAttrBuilder>, _attributePool, nullptr, )                                           \
     F(zuSmartPointer<zuImpTextureSourceBuilder>, _textureSourcePool, nullptr, )                              \
     F(zuSmartPointer<zuObject>, _shaderFactoryPool, nullptr, )                                               \
@@ -108,8 +110,10 @@ public:
     zuObjectStringMap* getBboxList() const { return _bboxList; }
     zuSceneInfo* getSceneInfo() const { return _sceneInfo; }
 
-    // The shared render-state pool, made on first use.
+    // The shared render-state pools, made on first use.
     zuImpAttrBuilder* getAttributePool();
+    zuImpMaterialBuilder* getMaterialPool();
+    zuImpColorBuilder* getColorPool();
     // The shared textures and texture-coordinate sources, made on first use.
     zuImpTextureMapBuilder* getTextureMapPool();
     zuImpTextureSourceBuilder* getTextureSourcePool();

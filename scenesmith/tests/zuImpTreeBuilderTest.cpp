@@ -1,4 +1,5 @@
 #include "fixtures/zuSceneBuilderFixture.h"
+#include "fixtures/zuTestLitLeaf.h"
 
 #include "foundation/sg/zuHashedUserInfo.h"
 #include "foundation/sg/zuLod.h"
@@ -10,22 +11,6 @@
 #include <cmath>
 #include <string>
 #include <vector>
-
-// A leaf that answers light lists the way mesh builders do: by its own identifier.
-#define ZU_FIELDS_zuTestLitLeaf(F)
-class zuTestLitLeaf : public zuImpGroupBuilder {
-    ZU_DECLARE_CLASS(zuTestLitLeaf, zuImpGroupBuilder)
-public:
-    LightListBehavior isInLightList(zuImpLightBuilder* light) override {
-        if (!getLightIdentifier()) return kNoCare;
-        return light->isInNodeList(getLightIdentifier()) ? kInLightList : kNoInLightList;
-    }
-    void createOrreryLighting(zuImpLightBuilder* light) override {
-        if (isInLightList(light) == kInLightList)
-            appendLightStateAttr(light, light->getListBehavior() == zuImpLightBuilder::kInclude);
-    }
-};
-ZU_IMPLEMENT_CLASS(zuTestLitLeaf)
 
 namespace {
 

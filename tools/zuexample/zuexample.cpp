@@ -8,10 +8,14 @@
 #include "foundation/sg/zuIterateGraph.h"
 #include "scenesmith/appearance/zuImpTextureMapBuilder.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder.h"
+#include "scenesmith/rig/zuImpCameraBuilder.h"
+#include "scenesmith/rig/zuImpLightBuilder.h"
+#include "scenesmith/rig/zuImpShadowBuilder.h"
 #include "scenesmith/scene/zuImpAnimatedGroupBuilder.h"
 #include "scenesmith/scene/zuImpLodBuilder.h"
 #include "scenesmith/scene/zuImpSceneGraphBuilder.h"
 #include "scenesmith/scenesmithLibrary.h"
+#include "toolchest/datapump/zuDataPumpFloatLinearInterface.h"
 #include "tools/zuexample/zuHouseTextures.h"
 
 #include <cmath>
@@ -148,20 +152,66 @@ zuSmartPointer<zuImpGeometryBuilder> groundMesh(zuImpSceneGraphBuilder* scene) {
     return mesh;
 }
 
+// A garden shed of 2 x 2 x 2 metres standing at (x, 0, z): a block with one shader.
+zuSmartPointer<zuImpGeometryBuilder> shedMesh(zuImpSceneGraphBuilder* scene, float x, float z) {
+    auto mesh = builder<zuImpGeometryBuilder>(scene, "ShedBlock");
+    mesh->setVerticesCount(8);
+    for (int i = 0; i < 8; ++i)
+        mesh->setVertex(i,
+                        zuVec3f(x + (i & 1 ? 1.0f : -1.0f), i & 2 ? 2.0f : 0.0f, z + (i & 4 ? 1.0f : -1.0f)));
+    const int faces[5][4] = {{1, 0, 2, 3}, {4, 5, 7, 6}, {0, 4, 6, 2}, {5, 1, 3, 7}, {2, 6, 7, 3}};
+    const zuVec3f normals[5] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    mesh->setNormalCount(5);
+    for (int f = 0; f < 5; ++f) {
+        mesh->setNormal(f, normals[f]);
+        const int* q = faces[f];
+        addTriangle(mesh, 0, {q[0], q[1], q[2]}, {f, f, f});
+        addTriangle(mesh, 0, {q[0], q[2], q[3]}, {f, f, f});
+    }
+    mesh->setShaderCount(1);
+    auto paint = zuCreate<zuImpShaderBuilder>(zuGetMemoryPool("Shader"));
+    paint->setName("ShedPaint");
+    mesh->setShader(0, paint);
+    return mesh;
+}
+
+// A field of view going from `from` to `to` degrees over `seconds`, then held.
+zuSmartPointer<Tovi::Utils::zuDataPumpFloatLinearInterface> zoom(float from, float to, double seconds) {
+    using namespace Tovi::Utils;
+    zuSmartPointer<zuLongList> times = zuCreate<zuLongList>(zuGetMemoryPool("AnimationData"));
+    times->append(0);
+    times->append(static_cast<int64_t>(seconds * 1e9));
+    zuSmartPointer<zuFloatList> values = zuCreate<zuFloatList>(zuGetMemoryPool("AnimationData"));
+    values->append(from);
+    values->append(to);
+    zuSmartPointer<zuDataPumpFloatSource> source =
+        zuCreate<zuDataPumpFloatSource>(zuGetMemoryPool("AnimationData"));
+    source->setFloatList(values);
+    source->setTimeList(times);
+    source->setTimeMode(ZU_UTILS_PLAY_MODE_CLAMP);
+    zuSmartPointer<zuDataPumpFloatLinearInterface> dpi =
+        zuCreate<zuDataPumpFloatLinearInterface>(zuGetMemoryPool("AnimationData"));
+    dpi->setDataPumpSource(source);
+    return dpi;
+}
+
 // One line per geometry node of the scene: the mesh, its vertices and triangles.
 void printMeshes(zuNode* root) {
     int nodes = 0;
-    zuForEachNode(root, [&nodes](zuNode* n) {
-        ++nodes;
-        auto* geometry = zuCast<zuGeometry>(n);
-        auto* attr = geometry ? zuCast<zuGeometryAttr2>(geometry->getAttr(0)) : nullptr;
-        if (!attr || !attr->getVertexArray()) return;
-        const zuIndexArray* indices = attr->getIndexArray();
-        std::printf("mesh %s: %u vertices, %d triangles, %s\n", geometry->getName(),
-                    attr->getVertexArray()->getVertexCount(), attr->getPrimitiveCount(),
-                    indices ? (indices->getIndexSize() == 2 ? "16-bit indices" : "32-bit indices")
-                            : "one vertex per corner");
-    });
+    zuForEachNode(
+        root,
+        [&nodes](zuNode* n) {
+            ++nodes;
+            auto* geometry = zuCast<zuGeometry>(n);
+            auto* attr = geometry ? zuCast<zuGeometryAttr2>(geometry->getAttr(0)) : nullptr;
+            if (!attr || !attr->getVertexArray()) return;
+            const zuIndexArray* indices = attr->getIndexArray();
+            std::printf("mesh %s: %u vertices, %d triangles, %s\n", geometry->getName(),
+                        attr->getVertexArray()->getVertexCount(), attr->getPrimitiveCount(),
+                        indices ? (indices->getIndexSize() == 2 ? "16-bit indices" : "32-bit indices")
+                                : "one vertex per corner");
+        },
+        true); // a mesh drawn again (a shadow's caster) counts once
     std::printf("scene graph: %d nodes\n", nodes);
 }
 
@@ -232,6 +282,61 @@ int main(int argc, char** argv) {
     auto ground = groundMesh(scene);
     scene->appendChild(ground);
     ground->validate();
+
+    // A shed casting a half-transparent shadow on the ground, out of the street lamp's light.
+    auto shedGroup = builder<zuImpGroupBuilder>(scene, "Shed");
+    auto shed = shedMesh(scene, -8, 6);
+    zuSmartPointer<zuImpStringId> shedId = zuCreate<zuImpStringId>(zuGetMemoryPool("Node"));
+    shedId->setString("Shed");
+    shed->setLightIdentifier(shedId);
+    zuSmartPointer<zuImpPlanarShadowBuilder> shadow =
+        zuCreate<zuImpPlanarShadowBuilder>(zuGetMemoryPool("Node"));
+    shadow->setReceiverPlane(zuVec4f(0, 1, 0, 0)); // the ground, y = 0
+    shadow->setColor(zuVec4f(0, 0, 0, 0.5f));
+    shed->setShadow(shadow);
+    shedGroup->appendChild(shed);
+    scene->appendChild(shedGroup);
+    shed->validate();
+
+    // The sun lights everything and throws the shadows ("_shadow" marks it as the scene's shadow
+    // light); a street lamp lights everything but the shed.
+    auto sun = builder<zuImpLightBuilder>(scene, "Sun_shadow");
+    sun->setType(zuImpLightBuilder::kDirectional);
+    sun->setDirection(zuVec3f(-0.4f, -1, -0.3f));
+    sun->setDiffuse(zuVec4f(1, 0.95f, 0.85f, 1));
+    sun->setAmbient(zuVec4f(0.2f, 0.2f, 0.25f, 1));
+    sun->setSpecular(zuVec4f(1, 1, 1, 1));
+    sun->listAll();
+    scene->appendChild(sun);
+    sun->validate();
+    auto lamp = builder<zuImpLightBuilder>(scene, "StreetLamp");
+    lamp->setType(zuImpLightBuilder::kSpot);
+    lamp->getTransformBuilder()->addKeyFrame(0, placedAt(-4, 6, 6));
+    lamp->validateTransform();
+    lamp->setDirection(zuVec3f(0, -1, 0));
+    lamp->setDiffuse(zuVec4f(1, 0.8f, 0.5f, 1));
+    lamp->setCutOff(50);
+    lamp->setFallOff(15);
+    lamp->setAttenuation(zuVec3f(1, 0.05f, 0));
+    lamp->setProduceShadow(false);
+    lamp->listExclude();
+    lamp->addNode(shedId);
+    scene->appendChild(lamp);
+    lamp->validate();
+
+    // A camera over the village zooming in from 60 to 35 degrees in the first four seconds.
+    auto overview = builder<zuImpCameraBuilder>(scene, "Overview");
+    zuMatrix44f look;
+    look.makeRotationRadians(-0.32175f, zuVec3f(1, 0, 0)); // down towards the village centre
+    look.setTranslation(zuVec3f(0, 15, 45));
+    overview->getTransformBuilder()->addKeyFrame(0, look);
+    overview->validateTransform();
+    overview->setZNear(1);
+    overview->setZFar(500);
+    overview->setFov(60);
+    overview->setFovDatapump(zoom(60, 35, 4.0));
+    scene->appendChild(overview);
+    overview->validate();
 
     // A spawn point: an empty object that is only its transform.
     auto spawn = builder<zuImpEmptyObjectBuilder>(scene, "SpawnPoint");
