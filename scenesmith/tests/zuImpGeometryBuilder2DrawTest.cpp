@@ -29,8 +29,8 @@ protected:
         sgb = zuCreate<zuImpSceneGraphBuilder>();
     }
     // A mesh of `size`-corner entities over the points, every corner using its own point and colour.
-    void mesh(const char* name, int size, const std::vector<zuVec3f>& points, const std::vector<zuVec4f>& colors,
-              bool indexed) {
+    void mesh(const char* name, int size, const std::vector<zuVec3f>& points,
+              const std::vector<zuVec4f>& colors, bool indexed) {
         zuSmartPointer<zuImpGeometryBuilder2> b = zuCreate<zuImpGeometryBuilder2>(zuGetMemoryPool("Node"));
         b->setName(name);
         b->setRoot(sgb);
@@ -39,12 +39,14 @@ protected:
         b->setForceIndex(indexed);
         std::vector<int> corners;
         for (size_t i = 0; i < points.size(); ++i) corners.push_back(int(i));
-        zuSmartPointer<zuImpGeometryPositions> p = zuCreate<zuImpGeometryPositions>(zuGetMemoryPool("Geometry"));
+        zuSmartPointer<zuImpGeometryPositions> p =
+            zuCreate<zuImpGeometryPositions>(zuGetMemoryPool("Geometry"));
         b->appendModule(p);
         p->setCount(int(points.size()));
         p->setPositions(0, points.data(), int(points.size()));
         p->setIndices(0, corners.data(), int(corners.size()));
-        zuSmartPointer<zuImpGeometryVertexColors> c = zuCreate<zuImpGeometryVertexColors>(zuGetMemoryPool("Geometry"));
+        zuSmartPointer<zuImpGeometryVertexColors> c =
+            zuCreate<zuImpGeometryVertexColors>(zuGetMemoryPool("Geometry"));
         b->appendModule(c);
         c->setCount(int(colors.size()));
         c->setVertexColors(0, colors.data(), int(colors.size()));
@@ -61,10 +63,11 @@ TEST_F(GeometryBuilder2Draw, PointsLinesAndTrianglesLandWhereTheyMust) {
     const zuVec4f red(1, 0, 0, 1), green(0, 1, 0, 1), blue(0, 0, 1, 1), white(1, 1, 1, 1), yellow(1, 1, 0, 1),
         cyan(0, 1, 1, 1);
     // Four points on row 8, one pixel each.
-    mesh("points", 1, {centre(8, 8), centre(12, 8), centre(16, 8), centre(20, 8)}, {red, green, blue, white}, false);
-    // A yellow line along row 20 and a cyan one down column 40.
-    mesh("lines", 2, {centre(4, 20), centre(28, 20), centre(40, 4), centre(40, 28)}, {yellow, yellow, cyan, cyan},
+    mesh("points", 1, {centre(8, 8), centre(12, 8), centre(16, 8), centre(20, 8)}, {red, green, blue, white},
          false);
+    // A yellow line along row 20 and a cyan one down column 40.
+    mesh("lines", 2, {centre(4, 20), centre(28, 20), centre(40, 4), centre(40, 28)},
+         {yellow, yellow, cyan, cyan}, false);
     // A quad of two triangles with a colour per corner over the lower half, indexed.
     mesh("quad", 3,
          {centre(8, 60), centre(56, 60), centre(56, 36), centre(8, 60), centre(56, 36), centre(8, 36)},

@@ -254,7 +254,8 @@ void printMeshes(zuNode* root) {
             const ZU_PRIMITIVE_TYPE type = attr->getPrimitiveType();
             std::printf("mesh %s: %u vertices, %d %s, %s\n", geometry->getName(),
                         attr->getVertexArray()->getVertexCount(), attr->getPrimitiveCount(),
-                        zuPrimitiveIsTriangles(type) ? "triangles" : (zuPrimitiveIsLines(type) ? "lines" : "points"),
+                        zuPrimitiveIsTriangles(type) ? "triangles"
+                                                     : (zuPrimitiveIsLines(type) ? "lines" : "points"),
                         indices ? (indices->getIndexSize() == 2 ? "16-bit indices" : "32-bit indices")
                                 : "one vertex per corner");
         },
