@@ -261,7 +261,9 @@ void zuImpGeometryBuilder2::collectDataPump(zuImpGeometryModule* module) {
             _root->appendInfo(_dataPumps);
         }
     }
-    if (!_dataPumps->getList()->contains(pump)) _dataPumps->append(pump);
+    if (_dataPumps->getList()->contains(pump)) return;
+    _dataPumps->append(pump);
+    _givenPumps.push_back(pump);
 }
 
 zuSmartPointer<zuNode> zuImpGeometryBuilder2::decorateNode(zuImpVertexTable* table, zuNode* node) {
@@ -286,6 +288,10 @@ zuSmartPointer<zuNode> zuImpGeometryBuilder2::decorateNode(zuImpVertexTable* tab
 
 void zuImpGeometryBuilder2::delayedValidate() {
     _node = nullptr;
+    // The pumps of an earlier build drive nodes this build replaces.
+    for (Tovi::Utils::zuDataPump* pump : _givenPumps)
+        if (_dataPumps) _dataPumps->remove(pump);
+    _givenPumps.clear();
     const int64_t corners = int64_t(_entityCount) * _entitySize;
     if (_entitySize < 1) {
         zuReportWarning("Geometry %s: the entity size %d gives no corners; it builds no node.", getName(),

@@ -20,6 +20,8 @@
 #include "scenesmith/scene/zuImpTreeBuilder.h"
 #include "toolchest/datapump/zuDataPumpInfo.h"
 
+#include <vector>
+
 class zuImpVertexTable;
 class zuVertexArray2;
 class zuIndexArray;
@@ -103,8 +105,10 @@ private:
                                                            zuImpVertexGroup* all);
     void collectDataPump(zuImpGeometryModule* module);
 
-    // Not reflected: whether validate already put the builder on the root's delayed list.
+    // Not reflected: whether validate already put the builder on the root's delayed list, and the
+    // pumps the last build gave the scene's info (a new build replaces them).
     bool _deferred = false;
+    std::vector<zuSmartPointer<Tovi::Utils::zuDataPump>> _givenPumps;
 };
 
 ZU_DECLARE_OBJECT_LIST(ZU_SCENESMITH_API, zuImpGeometryBuilder2List, zuImpGeometryBuilder2)

@@ -7,10 +7,13 @@
 
 #include "foundation/attrs/zuGeometryAttr2.h"
 #include "foundation/attrs/zuPatchAttr.h"
+#include "foundation/attrs/zuRenderStateAttr.h"
 #include "foundation/core/zuZUBFile.h"
 #include "foundation/math/zuAABox.h"
 #include "foundation/sg/zuAttrSet.h"
 #include "foundation/sg/zuIterateGraph.h"
+#include "foundation/sg/zuLightStateSet.h"
+#include "foundation/sg/zuPlanarShadowShader.h"
 #include "foundation/sg/zuSwitch.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder2.h"
@@ -24,6 +27,8 @@
 #include "scenesmith/geometry/zuImpMorpher.h"
 #include "scenesmith/geometry/zuImpVertexTable.h"
 #include "scenesmith/geometry/zuImpVisibilityModule.h"
+#include "scenesmith/rig/zuImpLightBuilder.h"
+#include "scenesmith/rig/zuImpShadowBuilder.h"
 #include "toolchest/datapump/zuDataPumpBitMaskInterface.h"
 
 #include <filesystem>
@@ -679,6 +684,12 @@ TEST_F(GeometryBuilder2, FlagsAndVisibilityDecorateTheGeometry) {
     int infos = 0;
     for (zuInfo* info : *sgb->getInfoList()) infos += info == b->getDataPumps();
     EXPECT_EQ(infos, 1);
+    // Validating the scene again replaces the builders' pumps in the info instead of adding more.
+    zuSmartPointer<Tovi::Utils::zuDataPump> earlier = pump;
+    sgb->validate();
+    EXPECT_EQ(b->getDataPumps()->getList()->getCount(), 2u);
+    EXPECT_TRUE(b->getDataPumps()->getList()->contains(blink->getDataPump()));
+    EXPECT_FALSE(b->getDataPumps()->getList()->contains(earlier));
 
     // Without an interface the visibility module changes nothing.
     sgb = zuCreate<zuImpSceneGraphBuilder>();
@@ -688,6 +699,55 @@ TEST_F(GeometryBuilder2, FlagsAndVisibilityDecorateTheGeometry) {
     build(plain);
     EXPECT_TRUE(zuCast<zuGroup>(plain->getNode())->getChild(0)->isOfExactType(zuAttrSet::getClassMeta()));
     EXPECT_EQ(plain->getDataPumps(), nullptr);
+}
+
+TEST_F(GeometryBuilder2, TheTreeBuildersWishesDecorateEachGroup) {
+    // Face culling and lighting from the builder go into every group's attribute set; a shadow
+    // builder wraps the decoration with the geometry's shadow.
+    auto b = builder("caster", 2);
+    positions(b, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2, 0, 1, 2});
+    shaders(b, {shader("a"), shader("b")}, {0, 1});
+    b->setFaceCulling(zuImpTreeBuilder::BackFaceCulling);
+    b->setLightingState(zuImpTreeBuilder::DisableLighting);
+    zuSmartPointer<zuImpPlanarShadowBuilder> shadow = zuCreate<zuImpPlanarShadowBuilder>();
+    shadow->setCasterState(true);
+    shadow->setReceiverPlane(zuVec4f(0, 1, 0, 0));
+    b->setShadow(shadow);
+    std::vector<zuGeometry*> nodes = build(b);
+    ASSERT_EQ(nodes.size(), 4u); // each geometry is met again under its shadow
+    const zuGroup* top = zuCast<zuGroup>(b->getNode());
+    ASSERT_EQ(top->getChildCount(), 2);
+    for (int g = 0; g < 2; ++g) {
+        const zuGroup* wrapped = zuCast<zuGroup>(top->getChild(g));
+        ASSERT_NE(wrapped, nullptr);
+        const zuAttrSet* set = nullptr;
+        bool shadowed = false;
+        for (int i = 0; i < wrapped->getChildCount(); ++i) {
+            if (auto* s = zuCast<zuAttrSet>(wrapped->getChild(i))) set = s;
+            shadowed = shadowed || wrapped->getChild(i)->isOfExactType(zuPlanarShadowShader::getClassMeta());
+        }
+        ASSERT_NE(set, nullptr) << g;
+        EXPECT_TRUE(shadowed) << g;
+        EXPECT_GE(set->findAttr(zuCullFaceAttr::getClassMeta()), 0) << g;
+        EXPECT_GE(set->findAttr(zuLightingStateAttr::getClassMeta()), 0) << g;
+    }
+}
+
+TEST_F(GeometryBuilder2, LightListsNameTheGeometryByItsIdentifier) {
+    auto b = builder("lit", 1);
+    positions(b, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
+    auto light = make<zuImpLightBuilder>("lamp");
+    light->addNode(id("lit"));
+    EXPECT_EQ(b->isInLightList(light), zuImpTreeBuilder::kNoCare);
+    b->setLightIdentifier(id("dark"));
+    EXPECT_EQ(b->isInLightList(light), zuImpTreeBuilder::kNoInLightList);
+    b->setLightIdentifier(id("lit"));
+    EXPECT_EQ(b->isInLightList(light), zuImpTreeBuilder::kInLightList);
+    sgb->appendChild(light);
+    light->validate();
+    build(b);
+    ASSERT_NE(b->getNode(), nullptr);
+    EXPECT_TRUE(b->getNode()->isOfExactType(zuLightStateSet::getClassMeta()));
 }
 
 TEST_F(GeometryBuilder2, PatchesTakeTheirControlPointsInOrder) {
