@@ -14,23 +14,60 @@ bool indicesFit(const zuIndexArray* indices, uint32_t vertexCount) {
     return indices->getCount() == 0 || (indices->getMaxIndex(max) && max < vertexCount);
 }
 
-// Copies of `array`'s components with one entry per index, taken from the entries the indices name.
+// Entries order[0..n-1] of `from` into `to`, of `Size` bytes each (copied as bytes, whatever the
+// components hold; a constant size lets the copies become plain moves).
+template <size_t Size, class Index> void gather(char* to, const char* from, const Index* order, uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i) std::memcpy(to + size_t(i) * Size, from + size_t(order[i]) * Size, Size);
+}
+
+template <class Index>
+void gatherAny(char* to, const char* from, size_t size, const Index* order, uint32_t n, uint32_t have) {
+    uint32_t largest = 0;
+    for (uint32_t i = 0; i < n; ++i) largest = order[i] > largest ? order[i] : largest;
+    if (n && largest >= have) {
+        // A component shorter than the array: what it lacks stays zero.
+        for (uint32_t i = 0; i < n; ++i)
+            if (order[i] < have) std::memcpy(to + size_t(i) * size, from + size_t(order[i]) * size, size);
+        return;
+    }
+    switch (size) {
+    case 1:
+        return gather<1>(to, from, order, n);
+    case 2:
+        return gather<2>(to, from, order, n);
+    case 4:
+        return gather<4>(to, from, order, n);
+    case 8:
+        return gather<8>(to, from, order, n);
+    case 12:
+        return gather<12>(to, from, order, n);
+    case 16:
+        return gather<16>(to, from, order, n);
+    default:
+        for (uint32_t i = 0; i < n; ++i)
+            std::memcpy(to + size_t(i) * size, from + size_t(order[i]) * size, size);
+    }
+}
+
+// Replaces each of `array`'s components by one entry per index, the entry the index names.
 void expand(zuVertexArray2* array, const zuIndexArray* indices) {
     const uint32_t n = indices->getCount();
-    std::vector<uint32_t> order(n);
-    for (uint32_t i = 0; i < n; ++i) order[i] = indices->get(i);
+    const bool wide = indices->getIndexSize() == 4;
+    const void* order = indices->getRawData();
     for (int k = 0; k < array->getDataCount(); ++k) {
         zuVertexData* d = array->getData(k);
         if (!d || !d->getData()) continue;
         zuSmartPointer<zuDataList> old = d->getData();
         const size_t size = old->getElementSize();
-        const char* from = static_cast<const char*>(old->getRawData());
         d->setType(d->getType(), d->getIndex());
         d->setCount(n);
+        if (n == 0) continue;
         char* to = static_cast<char*>(d->getData()->getRawData());
-        const uint32_t have = old->getCount();
-        for (uint32_t i = 0; i < n; ++i)
-            if (order[i] < have) std::memcpy(to + size_t(i) * size, from + size_t(order[i]) * size, size);
+        const char* from = static_cast<const char*>(old->getRawData());
+        if (wide)
+            gatherAny(to, from, size, static_cast<const uint32_t*>(order), n, old->getCount());
+        else
+            gatherAny(to, from, size, static_cast<const uint16_t*>(order), n, old->getCount());
     }
     array->setVertexCount(n);
 }
