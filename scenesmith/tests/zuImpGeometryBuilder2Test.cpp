@@ -826,6 +826,86 @@ TEST_F(GeometryBuilder2, AMorpherWithTargetsIsBuiltAsPlainGeometryForNow) {
                                        "is built without them."});
 }
 
+// Random descriptions with every kind of bad input at once (indices past the data or negative,
+// NaN and infinite data, widths of 1 to 3, short index lists, repeated modules, shader indices past
+// the shaders, entity sizes of 0 to 4): whatever is built draws only what its arrays hold, and
+// (under the sanitizers) nothing reads outside a list.
+TEST_F(GeometryBuilder2, RandomBadInputNeverBuildsWhatItsArraysDoNotHold) {
+    std::mt19937 random(2024);
+    auto pick = [&random](int n) { return static_cast<int>(random() % uint32_t(n)); };
+    const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+    int built = 0; // the rounds that built geometry at all, so that the check above bites
+    for (int round = 0; round < 150; ++round) {
+        sgb = zuCreate<zuImpSceneGraphBuilder>();
+        _capture.clear();
+        const int size = pick(5), entities = 1 + pick(40);
+        auto b = builder("random", entities, size);
+        b->setForceIndex(pick(2) == 0);
+        const int modules = 1 + pick(6);
+        for (int m = 0; m < modules; ++m) {
+            zuSmartPointer<zuImpGeometryModule> module;
+            const int data = pick(12);
+            auto value = [&](int i) { return i % 7 == 3 && pick(3) == 0 ? (pick(2) ? nan : inf) : float(i); };
+            switch (pick(5)) {
+            case 0: {
+                auto p = zuCreate<zuImpGeometryPositions>();
+                p->setCount(data);
+                for (int i = 0; i < data; ++i) p->setPosition(i, zuVec3f(value(i), 0, float(pick(3))));
+                module = p;
+                break;
+            }
+            case 1: {
+                auto n = zuCreate<zuImpGeometryNormals>();
+                n->setCount(data);
+                for (int i = 0; i < data; ++i) n->setNormal(i, zuVec3f(0, value(i), 1));
+                module = n;
+                break;
+            }
+            case 2: {
+                auto c = zuCreate<zuImpGeometryVertexColors>();
+                c->setCount(data);
+                for (int i = 0; i < data; ++i) c->setVertexColor(i, zuVec4f(value(i) / 12, 0, 0, 0.5f));
+                module = c;
+                break;
+            }
+            case 3: {
+                auto t = zuCreate<zuImpGeometryTextureCoordinates>();
+                t->setCount(data);
+                t->setUVSetIndex(pick(2));
+                t->setInternalPosition(pick(3));
+                for (int i = 0; i < data; ++i) t->setTextureCoordinate(i, zuVec2f(value(i), 0));
+                module = t;
+                break;
+            }
+            default: {
+                auto sm = zuCreate<zuImpGeometryShaderModule>();
+                sm->setShaderCount(pick(3));
+                for (int i = 0; i < sm->getShaderCount(); ++i)
+                    if (pick(3)) sm->setShader(i, shader("s", {pick(3) - 1, pick(2)}));
+                module = sm;
+                break;
+            }
+            }
+            module->setWidth(1 + pick(3));
+            if (pick(6) == 0) b->setEntityCount(entities - 1 - pick(entities)); // a short index list
+            b->appendModule(module);
+            b->setEntityCount(entities);
+            for (int i = 0; i < module->getIndexCount(); ++i) module->setIndex(i, pick(data + 2) - 1);
+        }
+        const std::vector<zuGeometry*> nodes = build(b);
+        built += !nodes.empty();
+        for (zuGeometry* g : nodes) {
+            const zuGeometryAttr2* a = attr(g);
+            ASSERT_NE(a, nullptr) << "round " << round;
+            EXPECT_TRUE(a->primitivesFit()) << "round " << round;
+            const zuVertexArray2* va = a->getVertexArray();
+            for (int k = 0; k < va->getDataCount(); ++k)
+                EXPECT_GE(va->getData(k)->getCount(), va->getVertexCount()) << "round " << round;
+        }
+    }
+    EXPECT_GT(built, 50);
+}
+
 // The same meshes through the geometry builder (tables and triangle objects) and the module
 // builder (modules with the same tables and the triangles' corner indices): equal vertex arrays,
 // per corner (unindexed) and through the indices (indexed).
