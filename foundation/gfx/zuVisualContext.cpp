@@ -71,8 +71,17 @@ bool zuVisualContext::attachSurface(zuRenderSurface* surface) {
     return true;
 }
 
-bool zuVisualContext::openOffscreen(int width, int height) {
+zuRenderDestinationFormat zuVisualContext::getSurfaceRequest() const {
     zuRenderDestinationFormat format = getRenderDestinationFormat(_current);
+    if (format.samples <= 0 && _parameters.multiSampleType > 0) {
+        format.sampleBuffers = 1;
+        format.samples = _parameters.multiSampleType;
+    }
+    return format;
+}
+
+bool zuVisualContext::openOffscreen(int width, int height) {
+    zuRenderDestinationFormat format = getSurfaceRequest();
     format.width = width;
     format.height = height;
     zuSmartPointer<zuEglSurface> surface = zuEglSurface::create(width, height, format);
@@ -303,8 +312,10 @@ bool zuVisualContext::readPixels(int x, int y, int width, int height, zuImage* i
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    _surface->beginRead();
     // OpenGL counts rows from the bottom; the image keeps its top row first.
     glReadPixels(x, getHeight() - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image->getPixels());
+    _surface->endRead();
     image->flipVertically();
     return glGetError() == GL_NO_ERROR;
 }
