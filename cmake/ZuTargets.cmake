@@ -7,14 +7,17 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(zu_options INTERFACE -fno-semantic-interposition)
 endif()
 target_include_directories(zu_options INTERFACE ${PROJECT_SOURCE_DIR})
+# A float that does not fit the integer it is converted to is undefined too, but not part of
+# "undefined": settings and files can carry such values, so the check is asked for by name.
 if(ZU_SANITIZE)
-    target_compile_options(zu_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                                -fno-sanitize-recover=undefined)
-    target_link_options(zu_options INTERFACE -fsanitize=address,undefined)
+    target_compile_options(zu_options INTERFACE -fsanitize=address,undefined,float-cast-overflow
+                                                -fno-omit-frame-pointer
+                                                -fno-sanitize-recover=undefined,float-cast-overflow)
+    target_link_options(zu_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(ZU_FUZZ)
-    target_compile_options(zu_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
-    target_link_options(zu_options INTERFACE -fsanitize=address,undefined)
+    target_compile_options(zu_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow)
+    target_link_options(zu_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # zu_library(name EXPORT_MACRO_BUILD SOURCES ... LINKS ...)
@@ -28,6 +31,12 @@ function(zu_library name)
     endif()
 endfunction()
 
+# The environment every test runs in: offscreen drawing, leak checks, sanitizer stack traces.
+# Dynamic TLS is not tracked for the leak checker: GL drivers load and unload libraries with thread-
+# local storage, and the checker's walk over those blocks crashes the checker itself at exit.
+set(ZU_TEST_ENV
+    "ZU_DISPLAY=offscreen;ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0;UBSAN_OPTIONS=print_stacktrace=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+
 # zu_test(name SOURCES ... LINKS ...): one GoogleTest executable registered with CTest.
 function(zu_test name)
     if(NOT ZU_BUILD_TESTS)
@@ -37,8 +46,7 @@ function(zu_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE zu_options GTest::gtest GTest::gtest_main ${ARG_LINKS})
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT
-        "ZU_DISPLAY=offscreen;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ZU_TEST_ENV}")
 endfunction()
 
 # zu_deliverable(name NAMESPACE_DEFINE SUBDIRS dirs... LINKS ...): one of the four libraries, its

@@ -5,6 +5,15 @@
 #include <cstring>
 #include <string_view>
 
+// The interned texts, for diagnostics: how many, the table's slots, the text bytes and the longest
+// probe a lookup makes.
+struct zuStringPoolStatistics {
+    size_t texts = 0;
+    size_t slots = 0;
+    size_t bytes = 0;
+    size_t longestProbe = 0;
+};
+
 // Interned text. Equal texts share one pointer, so comparing two references compares pointers, and
 // a reference is as cheap to copy as a pointer. A null reference (no text) is distinct from an
 // empty one. Interned texts live as long as the process.
@@ -32,8 +41,17 @@ public:
     // Whether the text is already interned: never adds it.
     static zuStringRef find(std::string_view text);
 
+    // For interning many texts at once (a file's string table): each text's hash, then the table
+    // place it leads to fetched ahead, then the reference made with the hash, so that the lookups,
+    // spread over memory, overlap instead of waiting one after the other.
+    static uint32_t hashText(std::string_view text);
+    static void prefetchPlace(uint32_t hash);
+    zuStringRef(std::string_view text, uint32_t hash) : _text(intern(text.data(), text.size(), hash)) {}
+    static zuStringPoolStatistics getPoolStatistics();
+
 private:
     static const char* intern(const char* s, size_t n);
+    static const char* intern(const char* s, size_t n, uint32_t hash);
     const char* _text = nullptr;
 };
 

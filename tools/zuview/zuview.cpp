@@ -29,6 +29,7 @@
 #include "viewdeck/options/zuCommandLine.h"
 #include "viewdeck/viewdeckLibrary.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -170,14 +171,18 @@ int loadScene(zuLookoutCore* core, const char* fileName, int instances) {
     return scenes;
 }
 
-// Keeps frames at least 1 / maxFrameRate seconds apart (no limit for a rate of 0 or less).
+// Keeps frames at least 1 / maxFrameRate seconds apart (no limit for a rate of 0 or less). The
+// period is held to an hour: a tinier rate would be a period no clock can count.
 class FrameLimiter {
 public:
     explicit FrameLimiter(float maxFrameRate)
-        : _period(maxFrameRate > 0 ? std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                         std::chrono::duration<double>(1.0 / maxFrameRate))
-                                   : std::chrono::steady_clock::duration::zero()),
-          _next(std::chrono::steady_clock::now()) {}
+        : _period(periodOf(maxFrameRate)), _next(std::chrono::steady_clock::now()) {}
+    static std::chrono::steady_clock::duration periodOf(float rate) {
+        if (!(rate > 0)) return std::chrono::steady_clock::duration::zero();
+        const double seconds = std::min(1.0 / double(rate), 3600.0);
+        return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(seconds));
+    }
     void wait() {
         if (_period == std::chrono::steady_clock::duration::zero()) return;
         _next += _period;
@@ -341,8 +346,8 @@ int main(int argc, char** argv) {
             // frames.
             const bool benchmark = options.benchmark || !core->getWindow()->hasDeviceInput();
             if (!options.benchmark && benchmark)
-                zuReportNotice("the window takes no input: running %d frames as the benchmark does",
-                               options.benchmarkSkipFrames + options.benchmarkFrames);
+                zuReportNotice("the window takes no input: running %lld frames as the benchmark does",
+                               static_cast<long long>(options.benchmarkSkipFrames) + options.benchmarkFrames);
             if (benchmark)
                 runBenchmark(core, frames, options, core->getWindow());
             else
