@@ -12,9 +12,11 @@
 #include "scenesmith/appearance/zuImpColorBuilder.h"
 #include "scenesmith/appearance/zuImpEnvironmentChannel.h"
 #include "scenesmith/appearance/zuImpMaterialBuilder.h"
+#include "scenesmith/appearance/zuImpMultiTextureShaderBuilder.h"
 #include "scenesmith/appearance/zuImpOpacityChannel.h"
 #include "scenesmith/appearance/zuImpShaderChannel.h"
 #include "scenesmith/appearance/zuImpShaderBuilder.h"
+#include "scenesmith/appearance/zuImpShaderManager.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder2.h"
 #include "scenesmith/geometry/zuImpGeometryFlags.h"
@@ -120,6 +122,7 @@ void scenesmith_arkRegister() {
     zuImpMorphTargetList::arkRegister();
     zuImpMorphTarget::arkRegister();
     zuImpMorpher::arkRegister();
+    zuImpMultiTextureShaderBuilder::arkRegister();
     zuImpOpacityChannel::arkRegister();
     zuImpOutlineChannel::arkRegister();
     zuImpPlanarShadowBuilder::arkRegister();
@@ -130,6 +133,8 @@ void scenesmith_arkRegister() {
     zuImpShaderBuilder::arkRegister();
     zuImpShaderChannelList::arkRegister();
     zuImpShaderChannel::arkRegister();
+    zuImpShaderManager::arkRegister();
+    impShaderFactoryPool::arkRegister();
     zuImpShadingChannel::arkRegister();
     zuImpShadowBuilder::arkRegister();
     zuImpSkin::arkRegister();

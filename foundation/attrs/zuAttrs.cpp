@@ -1,5 +1,6 @@
 #include "foundation/attrs/zuAttrs.h"
 
+#include "foundation/attrs/zuASPTextureFunctionAttr.h"
 #include "foundation/attrs/zuAlphaTestAttr.h"
 #include "foundation/attrs/zuBlendFunctionAttr.h"
 #include "foundation/attrs/zuColorAttr.h"
@@ -48,6 +49,11 @@ void zuAttrs_arkRegister() {
     zuMipMapAttr::arkRegister();
     zuTextureCoordSourceAttr::arkRegister();
     zuTextureWrapAttr::arkRegister();
+    zuMetaEnumFor(static_cast<zuMultiTextureExt::TEXTURE_FUNCTION*>(nullptr));
+    zuTextureFunctionAttr::arkRegister();
+    zuASPTextureCoordSourceAttr::arkRegister();
+    zuMetaEnumFor(static_cast<ZU_GFX_ASP_TEXTURE_FUNCTION*>(nullptr));
+    zuASPTextureFunctionAttr::arkRegister();
     zuPolygonModeAttr::arkRegister();
     zuShadeModelAttr::arkRegister();
     zuVertexBlendStateAttr::arkRegister();

@@ -112,20 +112,24 @@ void zuImpGeometryShaderModule::validateGroup(zuImpVertexTable* table) {
     }
 }
 
-// THE CALLS SHADER BUILDERS TAKE OVER: the group's shader builder adds what its kind needs to the
-// vertex format (configureVertexArray), derives vertex data once the arrays are filled
-// (validateVertexData) and wraps the geometry in its render state (getSubGraph, after its root is
-// set to the builder's). Until shader builders build their own sub-graphs, a shader group is built
-// like one without shader: the format holds the modules' components, and the decoration is left
-// as it is.
-void zuImpGeometryShaderModule::configureVertexArray(zuImpVertexTable*, zuVertexFormat*) {}
+// The group's shader builder adds what its kind needs to the vertex format, derives vertex data
+// once the arrays are filled, and wraps the geometry in its render state.
+void zuImpGeometryShaderModule::configureVertexArray(zuImpVertexTable* table, zuVertexFormat* format) {
+    if (zuImpShaderBuilder* shader = getGroupShader(table)) shader->configureVertexArray(table, format);
+}
 
-void zuImpGeometryShaderModule::validateVertexData(zuImpVertexTable*, zuIndexArray*, zuVertexArray2*) {}
+void zuImpGeometryShaderModule::validateVertexData(zuImpVertexTable* table, zuIndexArray* indices,
+                                                   zuVertexArray2* array) {
+    if (zuImpShaderBuilder* shader = getGroupShader(table)) shader->validateVertexData(table, indices, array);
+}
 
 zuSmartPointer<zuNode> zuImpGeometryShaderModule::decorateGeometryNode(zuImpVertexTable* table, zuNode* node,
-                                                                       zuAttrSet*, zuNode*) {
+                                                                       zuAttrSet* set, zuNode* source) {
     zuImpShaderBuilder* shader = getGroupShader(table);
-    if (shader && table->getGeometryBuilder())
-        shader->setRoot(table->getGeometryBuilder()->getSceneGraphBuilder());
-    return node;
+    if (!shader || !table->getGeometryBuilder()) return node;
+    shader->setRoot(table->getGeometryBuilder()->getSceneGraphBuilder());
+    zuSmartPointer<zuNode> shaped = shader->getSubGraph(table, set, source);
+    // A shader that puts a node above the set puts it in the set's place, so a decoration that
+    // already holds the set (an earlier module's switch, say) holds the shader's node now.
+    return node == set ? shaped : (shaped ? zuSmartPointer<zuNode>(node) : nullptr);
 }

@@ -18,12 +18,11 @@ void zuImpGeometryTextureCoordinates::configureVertexArray(zuImpVertexTable*, zu
 void zuImpGeometryTextureCoordinates::setVertexData(zuImpVertexTable* table, zuVertexArray2* array) {
     zuVec2fList* out = array ? array->getTextureCoords(_position) : nullptr;
     if (!out) return;
-    // THE QUERY SHADER BUILDERS REFINE: the shader's texture-coordinate matrix for this set (none
-    // when the shader makes texture-matrix transforms instead). Until shader builders have their
-    // channels, the static transform of the set stands for it (identity: nothing to apply).
+    // The shader's static transform of this set, baked in (none when the shader makes texture-matrix
+    // transforms instead).
     zuMatrix44f matrix;
     const bool transform =
-        _shaderBuilder && !(matrix = _shaderBuilder->getTextureCoordTransform(_position)).isIdentity();
+        _shaderBuilder && _shaderBuilder->getTextureCoordMatrix(_position, matrix) && !matrix.isIdentity();
     const zuVec2f* data = _uv->data();
     const uint32_t count = _uv->getCount();
     zuVec2f* to = out->data();

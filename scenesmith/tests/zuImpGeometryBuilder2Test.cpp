@@ -13,8 +13,10 @@
 #include "foundation/sg/zuAttrSet.h"
 #include "foundation/sg/zuIterateGraph.h"
 #include "foundation/sg/zuLightStateSet.h"
+#include "foundation/sg/zuMultiTextureShader.h"
 #include "foundation/sg/zuPlanarShadowShader.h"
 #include "foundation/sg/zuSwitch.h"
+#include "scenesmith/appearance/zuImpMultiTextureShaderBuilder.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder2.h"
 #include "scenesmith/geometry/zuImpGeometryFlags.h"
@@ -39,27 +41,6 @@
 #include <unistd.h>
 #include <vector>
 
-// A shader asking for texture-coordinate sets taken from the given UV sets, with an optional
-// static transform: the queries geometry builders make of shader builders.
-#define ZU_FIELDS_zuTestSetsShader(F)                                                                        \
-    F(zuSmartPointer<zuIntList>, _sets, nullptr, .owned())                                                   \
-    F(zuMatrix44f, _transform, zuMatrix44f(), )
-
-class zuTestSetsShader : public zuImpShaderBuilder {
-    ZU_DECLARE_CLASS(zuTestSetsShader, zuImpShaderBuilder)
-public:
-    void useSets(std::initializer_list<int> sets) {
-        for (int s : sets) _sets->append(s);
-    }
-    void setTransform(const zuMatrix44f& m) { _transform = m; }
-    int getTextureCoordCount() const override { return static_cast<int>(_sets->getCount()); }
-    int getUVSetIndex(int k) const override {
-        return k >= 0 && k < getTextureCoordCount() ? _sets->get(static_cast<uint32_t>(k)) : -1;
-    }
-    zuMatrix44f getTextureCoordTransform(int) const override { return _transform; }
-};
-ZU_IMPLEMENT_CLASS(zuTestSetsShader)
-
 // A module whose indices take part in vertex identity without pointing into data of its own (an
 // exporter's smoothing groups, say).
 #define ZU_FIELDS_zuTestKeyModule(F)
@@ -79,7 +60,6 @@ class GeometryBuilder2 : public SceneBuilderTest {
 public:
     void SetUp() override {
         SceneBuilderTest::SetUp();
-        zuTestSetsShader::arkRegister();
         zuTestKeyModule::arkRegister();
     }
     zuSmartPointer<zuImpGeometryBuilder2> builder(const char* name, int entities, int size = 3) {
@@ -138,10 +118,19 @@ public:
         for (size_t i = 0; i < list.size(); ++i) m->setShader(int(i), list[i]);
         return m;
     }
-    zuSmartPointer<zuTestSetsShader> shader(const char* name, std::initializer_list<int> sets = {}) {
-        zuSmartPointer<zuTestSetsShader> s = zuCreate<zuTestSetsShader>(zuGetMemoryPool("Shader"));
+    // A multi-texture shader with a diffuse layer (binding no texture) on each of the UV sets.
+    static zuSmartPointer<zuImpMultiTextureShaderBuilder>
+    shader(const char* name, std::initializer_list<int> sets = {}, const zuMatrix44f* uvTransform = nullptr) {
+        zuSmartPointer<zuImpMultiTextureShaderBuilder> s =
+            zuCreate<zuImpMultiTextureShaderBuilder>(zuGetMemoryPool("Shader"));
         s->setName(name);
-        s->useSets(sets);
+        for (int set : sets) {
+            zuSmartPointer<zuImpDiffuseShaderChannel> layer =
+                zuCreate<zuImpDiffuseShaderChannel>(zuGetMemoryPool("Shader"));
+            layer->setUVSetIndex(set);
+            if (uvTransform) layer->setUVTransform(*uvTransform);
+            s->appendChannel(layer);
+        }
         return s;
     }
     // Validates the builder through the scene and answers its geometry nodes.
@@ -366,8 +355,8 @@ TEST_F(GeometryBuilder2, AShaderGetsTheTextureCoordinateSetsItAsksFor) {
          {"warning: Shader \"textured\" is asking for texture coordinate set 3 which is not found in the "
           "geometry "
           "modules."}},
-        // Set 1 is where the shader reads it, even with nothing asked for in set 0.
-        {"a channel without coordinates", {-1, 0}, {{{0, 0}, {0, 0}, {0, 0}}, {{0, 0}, {0, 1}, {0, 2}}}, {}},
+        {"a channel without coordinates", {-1, 0}, {{{0, 0}, {0, 1}, {0, 2}}}, {}},
+        {"two channels on one UV set", {2, 2}, {{{2, 0}, {2, 1}, {2, 2}}}, {}},
     };
     for (const Case& c : cases) {
         sgb = zuCreate<zuImpSceneGraphBuilder>();
@@ -377,10 +366,7 @@ TEST_F(GeometryBuilder2, AShaderGetsTheTextureCoordinateSetsItAsksFor) {
         positions(b, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2});
         uvs(b, 0, 0, {{0, 0}, {0, 1}, {0, 2}}, {0, 1, 2});
         uvs(b, 2, 0, {{2, 0}, {2, 1}, {2, 2}}, {0, 1, 2});
-        zuSmartPointer<zuTestSetsShader> s = zuCreate<zuTestSetsShader>(zuGetMemoryPool("Shader"));
-        s->setName("textured");
-        s->useSets(c.shaderSets);
-        shaders(b, {s}, {0});
+        shaders(b, {shader("textured", c.shaderSets)}, {0});
         std::vector<zuGeometry*> nodes = build(b);
         ASSERT_EQ(nodes.size(), 1u) << c.what;
         const zuVertexArray2* va = array(nodes[0]);
@@ -391,22 +377,94 @@ TEST_F(GeometryBuilder2, AShaderGetsTheTextureCoordinateSetsItAsksFor) {
         EXPECT_EQ(problems(), c.messages) << c.what;
     }
 
-    // A shader's static transform of a set moves its coordinates; entities without shader carry none.
+    // A shader's static UV transform is baked into its set's coordinates; entities without shader
+    // carry none.
     sgb = zuCreate<zuImpSceneGraphBuilder>();
     auto b = builder("moved", 2);
     b->setForceIndex(true);
     positions(b, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {0, 1, 2, 0, 1, 2});
     uvs(b, 0, 0, {{0, 0}, {1, 0}, {0, 1}}, {0, 1, 2, 0, 1, 2});
-    auto s = shader("shifted", {0});
     zuMatrix44f shift;
     shift.makeTranslation(zuVec3f(0.5f, 0.25f, 0));
-    s->setTransform(shift);
-    shaders(b, {s}, {0, -1});
+    shaders(b, {shader("shifted", {0}, &shift)}, {0, -1});
     std::vector<zuGeometry*> nodes = build(b);
     ASSERT_EQ(nodes.size(), 2u);
     EXPECT_EQ(array(nodes[0])->getFormat().getTextureCoordSetCount(), 0); // without shader
     EXPECT_EQ(values<zuVec2f>(array(nodes[1])->getTextureCoords(0)),
               (std::vector<zuVec2f>{{0.5f, 0.25f}, {1.5f, 0.25f}, {0.5f, 1.25f}}));
+}
+
+// Shader groups are wrapped in their shader's state from the scene's caches, as on the geometry
+// builder's road: colour (without vertex colours), material (with the shader's material mode for
+// vertex colours), the layer's texture, the multi-texture node for two layers, blending for vertex
+// alpha.
+TEST_F(GeometryBuilder2, AShaderWrapsItsGroupInItsState) {
+    struct Case {
+        const char* what;
+        int layers;        // on UV set 0, binding "wood"
+        float vertexAlpha; // -1: no colour module
+        bool multi;        // a multi-texture node above the set
+    } cases[] = {
+        {"no layer", 0, -1, false},
+        {"one layer", 1, -1, false},
+        {"two layers", 2, -1, true},
+        {"opaque vertex colours", 1, 1, false},
+        {"clear vertex colours", 1, 0.5f, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sgb = zuCreate<zuImpSceneGraphBuilder>();
+        zuImpTextureMapBuilder* textures = sgb->getTextureMapPool();
+        const unsigned char texel[4] = {200, 100, 50, 255};
+        zuImpTexture wood;
+        wood.width = wood.height = 1, wood.pixels = texel;
+        wood.setName("wood");
+        ASSERT_TRUE(textures->addTextureMap(wood, "wood"));
+        auto b = builder("board", 2);
+        b->setForceIndex(true);
+        positions(b, kQuad, kQuadCorners);
+        uvs(b, 0, 0, {{0, 0}, {1, 0}, {1, 1}, {0, 1}}, kQuadCorners);
+        if (c.vertexAlpha >= 0) colors(b, {{1, 1, 1, c.vertexAlpha}}, {0, 0, 0, 0, 0, 0});
+        zuSmartPointer<zuImpMultiTextureShaderBuilder> s = zuCreate<zuImpMultiTextureShaderBuilder>();
+        s->setName("paint");
+        s->setLocalMaterialMode(zuImpShaderBuilder::UseVertexAsDiffuseColor);
+        for (int i = 0; i < c.layers; ++i) {
+            zuSmartPointer<zuImpDiffuseShaderChannel> layer = zuCreate<zuImpDiffuseShaderChannel>();
+            layer->setTextureIdentifier(id("wood"));
+            layer->setUVSetIndex(0);
+            s->appendChannel(layer);
+        }
+        shaders(b, {s}, {0, 0});
+        std::vector<zuGeometry*> nodes = build(b);
+        ASSERT_EQ(nodes.size(), 1u);
+        EXPECT_EQ(array(nodes[0])->getFormat().getTextureCoordSetCount(), c.layers ? 1 : 0);
+        zuNode* shaped = zuCast<zuGroup>(b->getNode())->getChild(0);
+        ASSERT_NE(shaped, nullptr);
+        EXPECT_EQ(shaped->isOfExactType(zuMultiTextureShader::getClassMeta()), c.multi);
+        zuAttrSet* set = zuCast<zuAttrSet>(c.multi ? zuCast<zuGroup>(shaped)->getChild(0) : shaped);
+        ASSERT_NE(set, nullptr);
+        EXPECT_EQ(set->getChild(0), nodes[0]);
+        std::vector<zuAttribute*> expected;
+        if (c.vertexAlpha < 0) expected.push_back(sgb->getColorPool()->getColor(s->getMaterial()));
+        expected.push_back(sgb->getMaterialPool()->getMaterial(s->getMaterial()));
+        if (c.vertexAlpha >= 0) expected.push_back(sgb->getAttributePool()->getAmbientDiffuseMaterialMode());
+        if (!c.multi) {
+            if (c.layers) {
+                expected.push_back(textures->getTexBind(id("wood")));
+                expected.push_back(textures->getTextureEnable(0));
+            } else {
+                expected.push_back(textures->getTextureDisable());
+            }
+        }
+        if (c.vertexAlpha >= 0 && c.vertexAlpha < 1) {
+            zuSmartPointer<zuImpBlendType> normal = zuCreate<zuImpBlendType>();
+            expected.push_back(textures->getBlendFunction(normal));
+            expected.push_back(textures->getBlendEnable());
+        }
+        std::vector<zuAttribute*> got;
+        for (int i = 0; i < set->getAttrCount(); ++i) got.push_back(set->getAttr(i));
+        EXPECT_EQ(got, expected);
+    }
 }
 
 TEST_F(GeometryBuilder2, OutputIsIndexedOnlyWhenForced) {
