@@ -1,13 +1,17 @@
 // Points, lines and triangles built by the module geometry builder, drawn offscreen by the draw
-// walk: each lands where it must, in its vertex colours, and the frame matches the reference image
-// made with this code (tolerance: 8 levels per channel, 3 % of the pixels along edges). The camera
-// is orthographic over -1..1 on 64 x 64 pixels: pixel (x, y) from the top left shows the centre
+// walk: each lands where it must, in its vertex colours (or a shader's texture), and the frame
+// matches the reference image made with this code (tolerance: 8 levels per channel, 3 % of the pixels along
+// edges). The camera is orthographic over -1..1 on 64 x 64 pixels: pixel (x, y) from the top left shows the
+// centre
 // ((x + 0.5) / 32 - 1, 1 - (y + 0.5) / 32).
 #include "foundation/core/tests/fixtures/zuReportCapture.h"
 #include "foundation/gfx/tests/fixtures/zuOffscreenTest.h"
 #include "foundation/sg/zuDrawWalk.h"
+#include "scenesmith/appearance/zuImpMultiTextureShaderBuilder.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder2.h"
 #include "scenesmith/geometry/zuImpGeometryPositions.h"
+#include "scenesmith/geometry/zuImpGeometryShaderModule.h"
+#include "scenesmith/geometry/zuImpGeometryTextureCoordinates.h"
 #include "scenesmith/geometry/zuImpGeometryVertexColors.h"
 #include "scenesmith/scene/zuImpSceneGraphBuilder.h"
 #include "scenesmith/scenesmithLibrary.h"
@@ -121,6 +125,83 @@ TEST_F(GeometryBuilder2Draw, PointsLinesAndTrianglesLandWhereTheyMust) {
     EXPECT_EQ(pixel(32, 32), black);
 
     expectMatchesReference(fixtures(), "builder2PointsLinesTriangles.png");
+}
+
+TEST_F(GeometryBuilder2Draw, AShaderGroupDrawsItsTexture) {
+    // A quad over the frame's middle through a one-layer shader binding a 2 x 2 checker (red,
+    // green / blue, white) by UV set 1 of the mesh; set 0 is there but no layer reads it.
+    const unsigned char texels[16] = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 255, 255, 255, 255};
+    zuImpTexture checker;
+    checker.width = checker.height = 2, checker.pixels = texels;
+    checker.setName("checker");
+    ASSERT_TRUE(sgb->getTextureMapPool()->addTextureMap(checker, "checker"));
+    zuSmartPointer<zuImpStringId> name = zuCreate<zuImpStringId>();
+    name->setString("checker");
+    zuSmartPointer<zuImpDiffuseShaderChannel> layer = zuCreate<zuImpDiffuseShaderChannel>();
+    layer->setTextureIdentifier(name);
+    layer->setUVSetIndex(1);
+    zuSmartPointer<zuImpMultiTextureShaderBuilder> shader = zuCreate<zuImpMultiTextureShaderBuilder>();
+    shader->setName("checkered");
+    shader->getMaterial()->setDiffuse(zuVec4f(1, 1, 1, 1));
+    shader->appendChannel(layer);
+
+    zuSmartPointer<zuImpGeometryBuilder2> b = zuCreate<zuImpGeometryBuilder2>(zuGetMemoryPool("Node"));
+    b->setName("board");
+    b->setRoot(sgb);
+    b->setEntityCount(2);
+    const std::vector<zuVec3f> corners = {
+        {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+    const std::vector<int> quad = {0, 1, 2, 0, 2, 3};
+    zuSmartPointer<zuImpGeometryPositions> p = zuCreate<zuImpGeometryPositions>();
+    b->appendModule(p);
+    p->setCount(4);
+    p->setPositions(0, corners.data(), 4);
+    p->setIndices(0, quad.data(), 6);
+    const zuVec2f unused[4] = {{0.9f, 0.9f}, {0.9f, 0.9f}, {0.9f, 0.9f}, {0.9f, 0.9f}};
+    const zuVec2f uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    for (int set = 0; set < 2; ++set) {
+        zuSmartPointer<zuImpGeometryTextureCoordinates> t = zuCreate<zuImpGeometryTextureCoordinates>();
+        t->setUVSetIndex(set);
+        t->shareIndices(p);
+        b->appendModule(t);
+        t->setCount(4);
+        t->setTextureCoordinates(0, set ? uv : unused, 4);
+    }
+    zuSmartPointer<zuImpGeometryShaderModule> shaders = zuCreate<zuImpGeometryShaderModule>();
+    shaders->setWidth(3);
+    b->appendModule(shaders);
+    shaders->setShaderCount(1);
+    shaders->setShader(0, shader);
+    sgb->appendChild(b);
+    b->validate();
+
+    zuReportCapture reports;
+    sgb->validate();
+    zuDrawWalk walk;
+    zuMatrix44f projection;
+    projection.makeOrthographicProjection(-1, 1, -1, 1, -10, 10);
+    walk.setCamera(zuMatrix44f(), projection);
+    clearFrame();
+    ASSERT_TRUE(walk.draw(sgb->getSceneInfo()->getSceneGraph(), _context));
+    EXPECT_TRUE(reports.reports().empty());
+    EXPECT_EQ(walk.getState().getTriangles(), 2);
+    // Texel (0, 0) of the image is where u and v are 0: the quad's lower left, and so on. The
+    // quad covers pixels 16 to 47, each texel a quarter of it; near a texel's centre the linear
+    // filter mixes in a few levels of its neighbours.
+    auto near = [](uint32_t a, uint32_t b) {
+        for (int c = 0; c < 4; ++c) {
+            int d = int(a >> (8 * c) & 0xFF) - int(b >> (8 * c) & 0xFF);
+            if (d > 24 || d < -24) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(near(pixel(24, 40), rgb(255, 0, 0)));
+    EXPECT_TRUE(near(pixel(40, 40), rgb(0, 255, 0)));
+    EXPECT_TRUE(near(pixel(24, 24), rgb(0, 0, 255)));
+    EXPECT_TRUE(near(pixel(40, 24), rgb(255, 255, 255)));
+    EXPECT_EQ(pixel(8, 32), rgb(0, 0, 0));
+    EXPECT_EQ(pixel(32, 8), rgb(0, 0, 0));
+    expectMatchesReference(fixtures(), "builder2TexturedQuad.png");
 }
 
 } // namespace
