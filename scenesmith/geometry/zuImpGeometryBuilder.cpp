@@ -354,10 +354,11 @@ zuSmartPointer<zuNode> zuImpGeometryBuilder::buildGeometry(const zuImpTriangleGr
     if (b.corners.empty()) return nullptr;
     b.number();
 
-    // Static texture transforms of the shader, baked into the coordinates.
+    // Static texture transforms of the shader, baked into the coordinates (unless the shader makes
+    // them texture matrices, which would apply them a second time).
     for (int k = 0; shader && k < coords; ++k) {
-        zuMatrix44f m = shader->getTextureCoordTransform(k);
-        if (m.isIdentity()) continue;
+        zuMatrix44f m;
+        if (!shader->getTextureCoordMatrix(k, m) || m.isIdentity()) continue;
         for (int v = 0; v < b.vertexCount(); ++v) {
             float* uvw = b.record(v) + 7 + 3 * size_t(k);
             zuVec3f p = m.transformPoint(zuVec3f(uvw[0], uvw[1], uvw[2]));
@@ -412,18 +413,6 @@ zuSmartPointer<zuNode> zuImpGeometryBuilder::buildGeometry(const zuImpTriangleGr
     geometry->appendAttr(attr);
     geometry->updateBound();
     return geometry.get();
-}
-
-zuSmartPointer<zuNode> zuImpGeometryBuilder::buildShaderSubGraph(zuImpShaderBuilder* /*shader*/,
-                                                                 const zuImpTriangleGroup* group,
-                                                                 const zuIntListList* matrixLists) {
-    // THE CALL SHADER BUILDERS REPLACE: shader->getZUSubGraph(this, group, matrixLists), which
-    // builds the group through buildGeometry and wraps it in the shader's render state. Until
-    // shader builders build their own sub-graphs, the group is built as if it named none, and goes
-    // through the tree's shadow as a shader's sub-graph does.
-    zuSmartPointer<zuNode> geometry =
-        buildGeometry(group, matrixLists, getShaderCount() > 0 ? 1 : 0, false, nullptr);
-    return geometry ? insertShadow(geometry, geometry) : geometry;
 }
 
 zuSmartPointer<zuImpTriangleGroupList> zuImpGeometryBuilder::groupTriangles() {
@@ -503,7 +492,7 @@ void zuImpGeometryBuilder::delayedValidate() {
     for (zuImpTriangleGroup* group : *groups) {
         zuImpShaderBuilder* shader = shaderOf(group);
         zuSmartPointer<zuNode> node =
-            shader ? buildShaderSubGraph(shader, group, vertexMatrices)
+            shader ? shader->getZUSubGraph(this, group, vertexMatrices)
                    : buildGeometry(group, vertexMatrices, getShaderCount() > 0 ? 1 : 0, false, nullptr);
         if (!node) continue;
         if (node->getNameRef().isEmpty()) node->setName(getNameRef());
