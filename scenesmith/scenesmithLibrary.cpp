@@ -18,10 +18,22 @@
 #include "scenesmith/appearance/zuImpShaderBuilder.h"
 #include "scenesmith/appearance/zuImpShaderManager.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder.h"
+#include "scenesmith/geometry/zuImpGeometryBuilder2.h"
+#include "scenesmith/geometry/zuImpGeometryFlags.h"
+#include "scenesmith/geometry/zuImpGeometryModule.h"
+#include "scenesmith/geometry/zuImpGeometryNormals.h"
+#include "scenesmith/geometry/zuImpGeometryPatch.h"
+#include "scenesmith/geometry/zuImpGeometryPositions.h"
+#include "scenesmith/geometry/zuImpGeometryShaderModule.h"
+#include "scenesmith/geometry/zuImpGeometryTextureCoordinates.h"
+#include "scenesmith/geometry/zuImpGeometryVertexColors.h"
+#include "scenesmith/geometry/zuImpMorpher.h"
 #include "scenesmith/geometry/zuImpMorphTarget.h"
 #include "scenesmith/geometry/zuImpTriangle.h"
 #include "scenesmith/geometry/zuImpTriangleGroup.h"
 #include "scenesmith/geometry/zuImpVertex3D.h"
+#include "scenesmith/geometry/zuImpVertexTable.h"
+#include "scenesmith/geometry/zuImpVisibilityModule.h"
 #include "scenesmith/rig/zuImpCameraBuilder.h"
 #include "scenesmith/rig/zuImpJointBuilder.h"
 #include "scenesmith/rig/zuImpLightBuilder.h"
@@ -74,7 +86,18 @@ void scenesmith_arkRegister() {
     zuImpFileStructure::arkRegister();
     zuImpFloatId::arkRegister();
     zuImpGeometryBuilder::arkRegister();
+    zuImpGeometryBuilder2List::arkRegister();
+    zuImpGeometryBuilder2::arkRegister();
+    zuImpGeometryFlags::arkRegister();
     zuImpGeometryInstanceId::arkRegister();
+    zuImpGeometryModuleList::arkRegister();
+    zuImpGeometryModule::arkRegister();
+    zuImpGeometryNormals::arkRegister();
+    zuImpGeometryPatch::arkRegister();
+    zuImpGeometryPositions::arkRegister();
+    zuImpGeometryShaderModule::arkRegister();
+    zuImpGeometryTextureCoordinates::arkRegister();
+    zuImpGeometryVertexColors::arkRegister();
     zuImpGlossShaderChannel::arkRegister();
     zuImpGroupBuilder::arkRegister();
     zuImpIdList::arkRegister();
@@ -98,6 +121,7 @@ void scenesmith_arkRegister() {
     zuImpMipMapKLId::arkRegister();
     zuImpMorphTargetList::arkRegister();
     zuImpMorphTarget::arkRegister();
+    zuImpMorpher::arkRegister();
     zuImpMultiTextureShaderBuilder::arkRegister();
     zuImpOpacityChannel::arkRegister();
     zuImpOutlineChannel::arkRegister();
@@ -142,6 +166,10 @@ void scenesmith_arkRegister() {
     zuImpVertex3DListList::arkRegister();
     zuImpVertex3DList::arkRegister();
     zuImpVertex3D::arkRegister();
+    zuImpVertexGroupList::arkRegister();
+    zuImpVertexGroup::arkRegister();
+    zuImpVertexTable::arkRegister();
+    zuImpVisibilityModule::arkRegister();
 }
 
 extern "C" void createLibraryObject(zuObject** out) { zuHandOutLibraryObject(out, &scenesmith_arkRegister); }

@@ -9,6 +9,7 @@
 #include "foundation/attrs/zuLightAttr.h"
 #include "foundation/attrs/zuLightStateAttr.h"
 #include "foundation/attrs/zuMaterialAttr.h"
+#include "foundation/attrs/zuPatchAttr.h"
 #include "foundation/attrs/zuRenderStateAttr.h"
 #include "foundation/attrs/zuTextureCubeAttr.h"
 #include "foundation/attrs/zuTextureStateAttr.h"
@@ -34,6 +35,7 @@ void zuAttrs_arkRegister() {
     zuBlendStateAttr::arkRegister();
     zuBlendFunctionAttr::arkRegister();
     zuGeometryAttr2::arkRegister();
+    zuPatchAttr::arkRegister();
     zuMetaEnumFor(static_cast<ZU_GFX_TEXTURE_FILTER*>(nullptr));
     zuMetaEnumFor(static_cast<ZU_GFX_TEXTURE_WRAP*>(nullptr));
     zuMetaEnumFor(static_cast<ZU_GFX_TEXTURE_COORD_SOURCE*>(nullptr));

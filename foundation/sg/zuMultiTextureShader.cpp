@@ -74,7 +74,9 @@ void zuMultiTextureShader::forEachAttribute(AttributeFn fn, void* data) const {
 
 void zuMultiTextureShader::prepareStages(int units) {
     const int n = getPassCount();
-    if (static_cast<int>(_drawn.size()) < n) _drawn.resize(static_cast<size_t>(n));
+    // Only stages on the context's units are ever drawn.
+    const size_t drawable = static_cast<size_t>(std::min(n, units));
+    if (_drawn.size() < drawable) _drawn.resize(drawable);
     _used.clear();
     for (int i = 0; i < n; ++i) {
         zuMultiTextureStage* stage = getStage(i);

@@ -5,6 +5,8 @@
 #include "foundation/core/zuReport.h"
 #include "foundation/core/zuWin32ReportBox.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder.h"
+#include "scenesmith/geometry/zuImpGeometryBuilder2.h"
+#include "scenesmith/geometry/zuImpVertexTable.h"
 #include "scenesmith/scene/zuImpSceneGraphBuilder.h"
 
 #include <string>
@@ -293,7 +295,30 @@ bool zuImpMultiTextureShaderBuilder::readXMLFile(zuImpSceneGraphBuilder* root, z
 
 // ---- the module builder's road --------------------------------------------------------------------
 
-zuSmartPointer<zuNode> zuImpMultiTextureShaderBuilder::getSubGraph(zuImpVertexTable*, zuAttrSet*,
+zuSmartPointer<zuNode> zuImpMultiTextureShaderBuilder::getSubGraph(zuImpVertexTable* table, zuAttrSet* set,
                                                                    zuNode* node) {
-    return node;
+    zuImpGeometryBuilder2* builder = table ? table->getGeometryBuilder() : nullptr;
+    if (!builder || !set) return node;
+    if (!_root) _root = builder->getSceneGraphBuilder();
+    if (!root()) return node;
+    _root->getTextureMapPool();
+    // Which coordinate sets the mesh has is the modules' to say: the shader module put in place
+    // the sets this shader asks for, and reported those no module supplies.
+    zuSmartPointer<zuImpDiffuseShaderChannelList> layers = getDiffuseLayers();
+    leaveOutLayers(layers, -1, builder->getName());
+
+    insertFlags(node);
+    for (uint32_t i = 0; i < layers->getCount(); ++i)
+        if (zuImpDiffuseShaderChannel* layer = layers->get(i))
+            createTextureMatrixTransform(layer, set, int(i));
+    // The set holds the tree's face culling and lighting already: only the shader's own overrides
+    // are added.
+    if (_localFaceCulling != DontSpecifyFaceCulling) insertBackFace(builder, set);
+    if (_localLightingState != DontSpecifyLighting) insertLightingState(builder, set);
+    insertPolygonMode(set);
+    insertShadingMode(set);
+    insertColorAttribute(layers->getCount() ? layers->get(0) : nullptr, table, set);
+    insertMaterialAttribute(table, set);
+    // The module builder puts the shadow around what this answers.
+    return createShape(layers, set, set, table->hasAlpha());
 }

@@ -8,6 +8,9 @@
 #include "foundation/core/zuStringObj.h"
 #include "foundation/gfx/zuImage.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder.h"
+#include "scenesmith/geometry/zuImpGeometryBuilder2.h"
+#include "scenesmith/geometry/zuImpGeometryVertexColors.h"
+#include "scenesmith/geometry/zuImpVertexTable.h"
 #include "scenesmith/scene/zuImpSceneGraphBuilder.h"
 
 #include <cstring>
@@ -254,6 +257,18 @@ void zuImpShaderBuilder::insertMaterialAttribute(zuNode* geometry, zuImpGeometry
     insertMaterial(g && hasVertexColor(g), builder, set);
 }
 
+namespace {
+// The vertex-table road's test for vertex colours: a colour module among the builder's modules.
+bool listsVertexColors(const zuImpGeometryBuilder2* builder) {
+    return builder && builder->getModuleIndex(zuImpGeometryVertexColors::getClassMeta()) >= 0;
+}
+} // namespace
+
+void zuImpShaderBuilder::insertMaterialAttribute(zuImpVertexTable* table, zuAttrSet* set) {
+    zuImpGeometryBuilder2* builder = table ? table->getGeometryBuilder() : nullptr;
+    insertMaterial(listsVertexColors(builder), builder, set);
+}
+
 void zuImpShaderBuilder::insertMaterialMode_ASP(zuImpTreeBuilder* tree) {
     if (_material && usesVertexAsDiffuse(tree))
         _material->setAspColorMaterialMode(ZU_GFX_MATERIAL_COMPONENT_ASP_DIFFUSE);
@@ -262,6 +277,11 @@ void zuImpShaderBuilder::insertMaterialMode_ASP(zuImpTreeBuilder* tree) {
 void zuImpShaderBuilder::insertColorAttribute(zuImpDiffuseShaderChannel* diffuse,
                                               zuImpGeometryBuilder* builder, zuAttrSet* set) {
     if (!builder || !builder->hasVertexColor()) internalInsertColor(diffuse, set);
+}
+
+void zuImpShaderBuilder::insertColorAttribute(zuImpDiffuseShaderChannel* diffuse, zuImpVertexTable* table,
+                                              zuAttrSet* set) {
+    if (!listsVertexColors(table ? table->getGeometryBuilder() : nullptr)) internalInsertColor(diffuse, set);
 }
 
 void zuImpShaderBuilder::internalInsertColor(zuImpDiffuseShaderChannel* diffuse, zuAttrSet* set) {

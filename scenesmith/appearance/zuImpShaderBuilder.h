@@ -171,12 +171,16 @@ public:
     // follows vertex colours used as diffuse; otherwise the material and, for a geometry with
     // vertex colours, the material mode).
     void insertMaterialAttribute(zuNode* geometry, zuImpGeometryBuilder* builder, zuAttrSet* set);
+    // The same on the vertex-table road: the geometry has vertex colours when the table's module
+    // builder lists a vertex-colour module.
+    void insertMaterialAttribute(zuImpVertexTable* table, zuAttrSet* set);
     // Under the ASP export mode: marks the material's colour-material mode diffuse when the
     // shader (or, when it says nothing, the tree) uses vertex colours as diffuse.
     void insertMaterialMode_ASP(zuImpTreeBuilder* tree);
     // The colour attribute, for geometry without vertex colours only.
     void insertColorAttribute(zuImpDiffuseShaderChannel* diffuse, zuImpGeometryBuilder* builder,
                               zuAttrSet* set);
+    void insertColorAttribute(zuImpDiffuseShaderChannel* diffuse, zuImpVertexTable* table, zuAttrSet* set);
     // The material's colour; a diffuse channel replacing what is below (function 0) gets white
     // instead (its alpha kept), one of an unknown function is reported.
     void internalInsertColor(zuImpDiffuseShaderChannel* diffuse, zuAttrSet* set);

@@ -1,8 +1,8 @@
-// The multi-texture shader builder on the geometry builder's road: the shape rule, the stages and
-// their functions on the default and the ASP road (with its two-stage limit and one report),
-// blending, layers that cannot be drawn, texture-matrix transforms, the shared state of the
-// scene's caches, the tree builder's modes and the shader's overrides, and the dump of the layers'
-// file names with its reader.
+// The multi-texture shader builder: the shape rule, the stages and their functions on the default
+// and the ASP road (with its two-stage limit and one report), blending, layers that cannot be
+// drawn, texture-matrix transforms, the shared state of the scene's caches, the tree builder's
+// modes and the shader's overrides, the same state through the geometry builder and the module
+// builder, and the dump of the layers' file names with its reader.
 #include "fixtures/zuSceneBuilderFixture.h"
 
 #include "foundation/attrs/zuASPTextureFunctionAttr.h"
@@ -13,7 +13,13 @@
 #include "foundation/sg/zuMultiTextureShader.h"
 #include "scenesmith/appearance/zuImpMultiTextureShaderBuilder.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder.h"
+#include "scenesmith/geometry/zuImpGeometryBuilder2.h"
+#include "scenesmith/geometry/zuImpGeometryPositions.h"
+#include "scenesmith/geometry/zuImpGeometryShaderModule.h"
+#include "scenesmith/geometry/zuImpGeometryTextureCoordinates.h"
+#include "scenesmith/geometry/zuImpGeometryVertexColors.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -512,6 +518,168 @@ TEST_F(MultiTexture, TheTreesModesApplyUnlessTheShaderOverridesThem) {
         EXPECT_EQ(a[1], c.lit ? attrs->getLightingEnable() : attrs->getLightingDisable());
         EXPECT_EQ(a[2], attrs->getLinePolygonMode());
         EXPECT_EQ(a[3], attrs->getFacetedShadingMode());
+    }
+}
+
+// The same quad through the module builder: positions, the two UV sets, colours when `alpha` is
+// given, and every triangle on shader 0.
+zuSmartPointer<zuImpGeometryBuilder2> moduleQuad(zuImpSceneGraphBuilder* root, zuImpShaderBuilder* shader,
+                                                 float alpha = -1) {
+    zuSmartPointer<zuImpGeometryBuilder2> b = zuCreate<zuImpGeometryBuilder2>(zuGetMemoryPool("Node"));
+    b->setName("m");
+    b->setRoot(root);
+    b->setEntitySize(3);
+    b->setEntityCount(2);
+    const int corners[6] = {0, 1, 2, 0, 2, 3};
+    auto indexed = [&](zuImpGeometryModule* m, int width) {
+        m->setWidth(width);
+        b->appendModule(m);
+        for (int i = 0; i < 6 / width; ++i) m->setIndex(i, width == 1 ? corners[i] : 0);
+    };
+    const zuVec3f p[4] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+    zuSmartPointer<zuImpGeometryPositions> positions =
+        zuCreate<zuImpGeometryPositions>(zuGetMemoryPool("Geometry"));
+    indexed(positions, 1);
+    positions->setCount(4);
+    positions->setPositions(0, p, 4);
+    for (int set = 0; set < 2; ++set) {
+        zuSmartPointer<zuImpGeometryTextureCoordinates> uv =
+            zuCreate<zuImpGeometryTextureCoordinates>(zuGetMemoryPool("Geometry"));
+        indexed(uv, 1);
+        uv->setUVSetIndex(set);
+        uv->setCount(4);
+        for (int i = 0; i < 4; ++i) uv->setTextureCoordinate(i, zuVec2f(set ? 1 - p[i].x : p[i].x, p[i].y));
+    }
+    if (alpha >= 0) {
+        zuSmartPointer<zuImpGeometryVertexColors> colors =
+            zuCreate<zuImpGeometryVertexColors>(zuGetMemoryPool("Geometry"));
+        indexed(colors, 1);
+        colors->setCount(4);
+        for (int i = 0; i < 4; ++i) colors->setVertexColor(i, zuVec4f(1, 1, 1, alpha));
+    }
+    zuSmartPointer<zuImpGeometryShaderModule> shaders =
+        zuCreate<zuImpGeometryShaderModule>(zuGetMemoryPool("Geometry"));
+    indexed(shaders, 3);
+    shaders->setShaderCount(1);
+    shaders->setShader(0, shader);
+    return b;
+}
+
+TEST_F(MultiTexture, TheModuleBuildersRoadBuildsWhatTheGeometryBuildersDoes) {
+    struct Case {
+        const char* what;
+        Layers layers;
+        bool asp, animated;
+        float materialAlpha, vertexAlpha;
+        bool vertexDiffuse;     // the shader has vertex colours stand for the diffuse colour
+        bool overrides = false; // the shader's own culling and lighting
+    } cases[] = {
+        {"the shader's culling and lighting", {1, 1}, false, false, 1, -1, false, true},
+        {"no layer", {}, false, false, 1, -1, false},
+        {"one modulating layer", {1}, false, false, 1, -1, false},
+        {"one replacing layer", {0}, false, false, 1, -1, false},
+        {"two layers, animated", {1, 2}, false, true, 1, -1, false},
+        {"two layers, clear material", {1, 1}, false, false, 0.5f, -1, false},
+        {"one layer, clear vertices", {1}, false, false, 1, 0.5f, false},
+        {"two layers, clear vertices", {1, 1}, false, false, 1, 0.5f, false},
+        {"vertex colours as diffuse", {1}, false, false, 1, 1, true},
+        {"ASP, three layers", {0, 2, 1}, true, false, 1, -1, false},
+        {"ASP, vertex colours as diffuse", {1, 1}, true, false, 1, 1, true},
+    };
+    zuMatrix44f twice;
+    twice.makeScale(zuVec3f(2, 2, 1));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        sgb->setExportMode(c.asp ? zuImpSceneGraphBuilder::ExportASP : zuImpSceneGraphBuilder::ExportDefault);
+        struct Built {
+            zuNode* node;
+            zuAttrSet* set;
+            std::vector<zuAttribute*> attrs;
+            std::vector<std::string> reports;
+            zuSmartPointer<zuImpTreeBuilder> mesh;
+        } built[2];
+        for (int road = 0; road < 2; ++road) {
+            _capture.clear();
+            zuSmartPointer<zuImpMultiTextureShaderBuilder> s = shaderOf(c.layers);
+            s->getMaterial()->setDiffuse(zuVec4f(1, 1, 1, c.materialAlpha));
+            if (c.vertexDiffuse) s->setLocalMaterialMode(zuImpShaderBuilder::UseVertexAsDiffuseColor);
+            if (c.overrides) {
+                s->setLocalFaceCulling(zuImpShaderBuilder::DisableFaceCulling);
+                s->setLocalLightingState(zuImpShaderBuilder::EnableLighting);
+            }
+            zuSmartPointer<zuImpDiffuseShaderChannelList> layers = s->getDiffuseLayers();
+            if (c.animated)
+                for (zuImpDiffuseShaderChannel* l : *layers) {
+                    zuImpTransformBuilder* keys = zuCreate<zuImpTransformBuilder>();
+                    keys->addKeyFrame(0, zuMatrix44f());
+                    keys->addKeyFrame(1, twice);
+                    l->setTransformBuilder(keys);
+                }
+            Built& b = built[road];
+            if (road == 0) {
+                b.node = build(s, meshes.emplace_back(quad("m", c.vertexAlpha)));
+                b.mesh = meshes.back().get();
+            } else {
+                freshScene();
+                zuSmartPointer<zuImpGeometryBuilder2> mesh = moduleQuad(sgb, s, c.vertexAlpha);
+                sgb->appendChild(mesh);
+                mesh->validate();
+                sgb->validate();
+                auto* top = zuCast<zuGroup>(mesh->getNode());
+                ASSERT_NE(top, nullptr);
+                b.node = top->getChild(0);
+                b.mesh = mesh.get();
+            }
+            ASSERT_NE(b.node, nullptr);
+            b.set = innerSet(b.node);
+            ASSERT_NE(b.set, nullptr);
+            b.reports = reports();
+            if (c.vertexDiffuse && !c.asp) {
+                const std::vector<zuAttribute*> held = attrsOf(b.set);
+                zuAttribute* mode = sgb->getAttributePool()->getAmbientDiffuseMaterialMode();
+                EXPECT_NE(std::find(held.begin(), held.end(), mode), held.end()) << "road " << road;
+            }
+            if (c.vertexDiffuse && c.asp) {
+                EXPECT_EQ(s->getMaterial()->getAspColorMaterialMode(), ZU_GFX_MATERIAL_COMPONENT_ASP_DIFFUSE)
+                    << "road " << road;
+            }
+            // The shared objects are the scene's: compare what they are, scene by scene.
+            for (zuAttribute* a : attrsOf(b.set)) b.attrs.push_back(a);
+        }
+        const Built &a = built[0], &m = built[1];
+        EXPECT_EQ(a.node->getMeta(), m.node->getMeta());
+        EXPECT_STREQ(m.node->getName(), "s");
+        ASSERT_EQ(a.attrs.size(), m.attrs.size());
+        for (size_t i = 0; i < a.attrs.size(); ++i) {
+            EXPECT_EQ(a.attrs[i]->getMeta(), m.attrs[i]->getMeta()) << i;
+            // Binds hold textures of their own scenes: the same unit, a texture each.
+            auto* bind = zuCast<zuTextureBindAttr>(a.attrs[i]);
+            if (bind) {
+                EXPECT_EQ(bind->getUnit(), zuCast<zuTextureBindAttr>(m.attrs[i])->getUnit()) << i;
+                EXPECT_NE(zuCast<zuTextureBindAttr>(m.attrs[i])->getTexture(), nullptr) << i;
+            } else {
+                EXPECT_TRUE(a.attrs[i]->isAlikeShallow(m.attrs[i]))
+                    << i << " " << a.attrs[i]->getMeta()->getName().text();
+            }
+        }
+        EXPECT_EQ(a.reports, m.reports);
+        if (auto* shader = zuCast<zuMultiTextureShader>(m.node)) {
+            auto* other = zuCast<zuMultiTextureShader>(a.node);
+            ASSERT_EQ(shader->getPassCount(), other->getPassCount());
+            for (int i = 0; i < shader->getPassCount(); ++i) {
+                EXPECT_EQ(shader->getTextureFunction(i), other->getTextureFunction(i));
+                EXPECT_EQ(shader->getTextureCoordSource(i), other->getTextureCoordSource(i));
+                EXPECT_EQ(shader->getTexture(i) != nullptr, other->getTexture(i) != nullptr);
+            }
+        }
+        // Texture-matrix transforms between the set and the geometry on both roads.
+        int transforms[2] = {0, 0};
+        for (int road = 0; road < 2; ++road)
+            for (zuNode* n = built[road].set->getChild(0); zuCast<zuTransform>(n);
+                 n = zuCast<zuGroup>(n)->getChild(0))
+                ++transforms[road];
+        EXPECT_EQ(transforms[0], c.animated ? 2 : 0);
+        EXPECT_EQ(transforms[1], transforms[0]);
     }
 }
 

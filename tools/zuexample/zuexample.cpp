@@ -9,6 +9,9 @@
 #include "scenesmith/appearance/zuImpMultiTextureShaderBuilder.h"
 #include "scenesmith/appearance/zuImpTextureMapBuilder.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder.h"
+#include "scenesmith/geometry/zuImpGeometryBuilder2.h"
+#include "scenesmith/geometry/zuImpGeometryPositions.h"
+#include "scenesmith/geometry/zuImpGeometryVertexColors.h"
 #include "scenesmith/rig/zuImpCameraBuilder.h"
 #include "scenesmith/rig/zuImpLightBuilder.h"
 #include "scenesmith/rig/zuImpShadowBuilder.h"
@@ -107,6 +110,48 @@ zuSmartPointer<zuImpGeometryBuilder> shedMesh(zuImpSceneGraphBuilder* scene, flo
     return mesh;
 }
 
+// A mesh of the module builder: `size` corners per entity (1 points, 2 lines), every corner with
+// its own point, and one colour for all.
+zuSmartPointer<zuImpGeometryBuilder2> moduleMesh(zuImpSceneGraphBuilder* scene, const char* name, int size,
+                                                 const std::vector<zuVec3f>& points, const zuVec4f& color) {
+    auto mesh = builder<zuImpGeometryBuilder2>(scene, name);
+    const int corners = static_cast<int>(points.size());
+    mesh->setEntitySize(size);
+    mesh->setEntityCount(corners / size);
+    auto positions = zuCreate<zuImpGeometryPositions>(zuGetMemoryPool("Geometry"));
+    mesh->appendModule(positions);
+    positions->setCount(corners);
+    positions->setPositions(0, points.data(), corners);
+    std::vector<int> own(points.size());
+    for (int i = 0; i < corners; ++i) own[size_t(i)] = i;
+    positions->setIndices(0, own.data(), corners);
+    auto colors = zuCreate<zuImpGeometryVertexColors>(zuGetMemoryPool("Geometry"));
+    colors->setCount(1);
+    colors->setVertexColor(0, color);
+    mesh->appendModule(colors); // every index 0: the one colour
+    return mesh;
+}
+
+// A garden fence along the ground's south edge: two rails and a post every 2 metres, as lines; and
+// a lantern on every fourth post, as points.
+void addFence(zuImpSceneGraphBuilder* scene) {
+    std::vector<zuVec3f> lines, lanterns;
+    const float z = 30, from = -20, to = 20;
+    for (float y : {0.5f, 1.0f}) lines.insert(lines.end(), {zuVec3f(from, y, z), zuVec3f(to, y, z)});
+    for (float x = from; x <= to; x += 2) {
+        lines.insert(lines.end(), {zuVec3f(x, 0, z), zuVec3f(x, 1.2f, z)});
+        if (int(x - from) % 8 == 0) lanterns.push_back(zuVec3f(x, 1.3f, z));
+    }
+    auto fence = builder<zuImpGroupBuilder>(scene, "Fence");
+    auto rails = moduleMesh(scene, "FenceRails", 2, lines, zuVec4f(0.45f, 0.3f, 0.15f, 1));
+    auto lights = moduleMesh(scene, "FenceLanterns", 1, lanterns, zuVec4f(1, 0.85f, 0.4f, 1));
+    fence->appendChild(rails);
+    fence->appendChild(lights);
+    scene->appendChild(fence);
+    rails->validate();
+    lights->validate();
+}
+
 // A field of view going from `from` to `to` degrees over `seconds`, then held.
 zuSmartPointer<Tovi::Utils::zuDataPumpFloatLinearInterface> zoom(float from, float to, double seconds) {
     using namespace Tovi::Utils;
@@ -127,7 +172,7 @@ zuSmartPointer<Tovi::Utils::zuDataPumpFloatLinearInterface> zoom(float from, flo
     return dpi;
 }
 
-// One line per geometry node of the scene: the mesh, its vertices and triangles.
+// One line per geometry node of the scene: the mesh, its vertices and primitives.
 void printMeshes(zuNode* root) {
     int nodes = 0;
     zuForEachNode(
@@ -138,8 +183,11 @@ void printMeshes(zuNode* root) {
             auto* attr = geometry ? zuCast<zuGeometryAttr2>(geometry->getAttr(0)) : nullptr;
             if (!attr || !attr->getVertexArray()) return;
             const zuIndexArray* indices = attr->getIndexArray();
-            std::printf("mesh %s: %u vertices, %d triangles, %s\n", geometry->getName(),
+            const ZU_PRIMITIVE_TYPE type = attr->getPrimitiveType();
+            std::printf("mesh %s: %u vertices, %d %s, %s\n", geometry->getName(),
                         attr->getVertexArray()->getVertexCount(), attr->getPrimitiveCount(),
+                        zuPrimitiveIsTriangles(type) ? "triangles"
+                                                     : (zuPrimitiveIsLines(type) ? "lines" : "points"),
                         indices ? (indices->getIndexSize() == 2 ? "16-bit indices" : "32-bit indices")
                                 : "one vertex per corner");
         },
@@ -277,6 +325,9 @@ int main(int argc, char** argv) {
     scene->addExternalEntry(well, "well");
     scene->getFileStructure()->setExtractObject(true);
     scene->appendChild(builder<zuImpExternalObjectBuilder>(scene, "OakTree"));
+
+    // The garden fence and its lanterns, as lines and points of the module builder.
+    addFence(scene);
 
     std::printf(
         "house textures: %s\n",
