@@ -86,6 +86,42 @@ zuGeometryAttr2* geometryOf(zuNode* graph, const char* name) {
     return g && g->getAttrCount() > 0 ? zuCast<zuGeometryAttr2>(g->getAttr(0)) : nullptr;
 }
 
+unsigned addMaterial(aiScene* scene, const char* name) {
+    auto* m = new aiMaterial();
+    aiString n(name);
+    m->AddProperty(&n, AI_MATKEY_NAME);
+    auto** list = new aiMaterial*[scene->mNumMaterials + 1];
+    for (unsigned i = 0; i < scene->mNumMaterials; ++i) list[i] = scene->mMaterials[i];
+    list[scene->mNumMaterials] = m;
+    delete[] scene->mMaterials;
+    scene->mMaterials = list;
+    return scene->mNumMaterials++;
+}
+
+// The attributes of the attribute sets above the geometry node of that name.
+std::vector<zuAttribute*> stateOf(zuNode* graph, const char* geometry) {
+    std::vector<zuAttribute*> path;
+    std::function<bool(zuNode*)> find = [&](zuNode* n) {
+        if (!n) return false;
+        if (zuCast<zuGeometry>(n) && n->getName() && std::string(n->getName()) == geometry) return true;
+        size_t mark = path.size();
+        if (auto* set = zuCast<zuAttrSet>(n))
+            for (int i = 0; i < set->getAttrCount(); ++i) path.push_back(set->getAttr(i));
+        if (auto* g = zuCast<zuGroup>(n))
+            for (int i = 0; i < g->getChildCount(); ++i)
+                if (find(g->getChild(i))) return true;
+        path.resize(mark);
+        return false;
+    };
+    EXPECT_TRUE(find(graph)) << geometry;
+    return path;
+}
+template <class T> T* firstOf(const std::vector<zuAttribute*>& attributes) {
+    for (zuAttribute* a : attributes)
+        if (T* t = zuCast<T>(a)) return t;
+    return nullptr;
+}
+
 // Exports a scene made in memory and validates it, capturing every report.
 class SceneExporterTest : public ::testing::Test {
 protected:
@@ -506,12 +542,11 @@ TEST_F(SceneExporterTest, AMeshShownByManyNodesIsBuiltOnceAndShared) {
 
 TEST_F(SceneExporterTest, MeshesThatCannotBeBuiltAreReportedAndTheRestIsWritten) {
     unsigned empty = addMesh(scene.get(), "Nothing", 0);
-    unsigned lines = addMesh(scene.get(), "Wires", 3, 2);
     unsigned good = addMesh(scene.get(), "Good");
     aiMesh* skinned = scene->mMeshes[good];
     skinned->mNumBones = 1;
     skinned->mBones = new aiBone* [1] { new aiBone() };
-    scene->mRootNode = node("model", {showing(node("Holder"), {empty, lines, 9, good})});
+    scene->mRootNode = node("model", {showing(node("Holder"), {empty, 9, good})});
     zuNode* graph = exportScene();
     ASSERT_TRUE(graph);
     EXPECT_EQ(zuChildNames(zuFindNode(graph, "Holder")), std::vector<std::string>{"Good"});
@@ -520,47 +555,143 @@ TEST_F(SceneExporterTest, MeshesThatCannotBeBuiltAreReportedAndTheRestIsWritten)
         reported("warning: node \"Holder\" shows mesh 9, which the model does not hold; it is left out."));
     EXPECT_TRUE(
         reported("notice: mesh \"Good\" is skinned; it is exported in its bind pose, without its skin."));
-    EXPECT_TRUE(
-        reported("warning: mesh \"Wires\" is made of points or lines, which the geometry builder cannot "
-                 "build; it is left out."));
-    EXPECT_FALSE(geometryOf(graph, "Wires"));
     EXPECT_TRUE(geometryOf(graph, "Good"));
 }
 
-unsigned addMaterial(aiScene* scene, const char* name) {
-    auto* m = new aiMaterial();
-    aiString n(name);
-    m->AddProperty(&n, AI_MATKEY_NAME);
-    auto** list = new aiMaterial*[scene->mNumMaterials + 1];
-    for (unsigned i = 0; i < scene->mNumMaterials; ++i) list[i] = scene->mMaterials[i];
-    list[scene->mNumMaterials] = m;
-    delete[] scene->mMaterials;
-    scene->mMaterials = list;
-    return scene->mNumMaterials++;
+TEST_F(SceneExporterTest, PointsAndLinesAreKeptWhicheverBuilderMeshesGoThrough) {
+    for (int road : {1, 2}) {
+        scene = std::make_unique<aiScene>();
+        options.meshBuilder = road;
+        unsigned wires = addMesh(scene.get(), "Wires", 3, 2);
+        unsigned dots = addMesh(scene.get(), "Dots", 4, 1);
+        // A point cloud: vertices without faces.
+        unsigned cloud = addMesh(scene.get(), "Cloud", 0, 1);
+        aiMesh* c = scene->mMeshes[cloud];
+        delete[] c->mVertices;
+        c->mNumVertices = 5;
+        c->mVertices = new aiVector3D[5]{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}};
+        delete[] c->mNormals;
+        c->mNormals = nullptr;
+        scene->mRootNode = node("model", {showing(node("Fence"), {wires, dots, cloud})});
+        zuNode* graph = exportScene();
+        ASSERT_TRUE(graph);
+        struct Case {
+            const char* mesh;
+            ZU_PRIMITIVE_TYPE type;
+            int count;
+        } cases[] = {{"Wires", ZU_PRIMITIVE_LINES, 3},
+                     {"Dots", ZU_PRIMITIVE_POINTS, 4},
+                     {"Cloud", ZU_PRIMITIVE_POINTS, 5}};
+        for (const Case& k : cases) {
+            zuGeometryAttr2* g = geometryOf(graph, k.mesh);
+            ASSERT_TRUE(g) << k.mesh << " on road " << road;
+            EXPECT_EQ(g->getPrimitiveType(), k.type) << k.mesh;
+            EXPECT_EQ(g->getPrimitiveCount(), k.count) << k.mesh;
+        }
+        EXPECT_EQ(counts.meshes, 3u);
+    }
 }
 
-// The attributes of the attribute sets above the geometry node of that name.
-std::vector<zuAttribute*> stateOf(zuNode* graph, const char* geometry) {
-    std::vector<zuAttribute*> path;
-    std::function<bool(zuNode*)> find = [&](zuNode* n) {
-        if (!n) return false;
-        if (zuCast<zuGeometry>(n) && n->getName() && std::string(n->getName()) == geometry) return true;
-        size_t mark = path.size();
-        if (auto* set = zuCast<zuAttrSet>(n))
-            for (int i = 0; i < set->getAttrCount(); ++i) path.push_back(set->getAttr(i));
-        if (auto* g = zuCast<zuGroup>(n))
-            for (int i = 0; i < g->getChildCount(); ++i)
-                if (find(g->getChild(i))) return true;
-        path.resize(mark);
-        return false;
-    };
-    EXPECT_TRUE(find(graph)) << geometry;
-    return path;
+// A mesh's vertices as sorted records, whatever order a builder writes them in.
+std::vector<std::vector<float>> vertexRecords(zuGeometryAttr2* g) {
+    std::vector<std::vector<float>> records;
+    zuVertexArray2* va = g->getVertexArray();
+    for (uint32_t i = 0; va && i < va->getVertexCount(); ++i) {
+        std::vector<float> r;
+        zuVec3f p = va->getPositions()->get(i);
+        r.insert(r.end(), {p.x, p.y, p.z});
+        if (va->getFormat().hasNormals()) {
+            zuVec3f n = va->getNormals()->get(i);
+            r.insert(r.end(), {n.x, n.y, n.z});
+        }
+        if (va->getFormat().hasColors()) r.push_back(float(va->getColors()->get(i)));
+        for (int s = 0; s < va->getFormat().getTextureCoordSetCount(); ++s) {
+            zuVec2f t = va->getTextureCoords(s)->get(i);
+            r.insert(r.end(), {t.x, t.y});
+        }
+        records.push_back(r);
+    }
+    std::sort(records.begin(), records.end());
+    return records;
 }
-template <class T> T* firstOf(const std::vector<zuAttribute*>& attributes) {
-    for (zuAttribute* a : attributes)
-        if (T* t = zuCast<T>(a)) return t;
-    return nullptr;
+
+TEST_F(SceneExporterTest, BothMeshBuildersWriteTheSameVertices) {
+    // Meshes as files give them: a vertex per corner, and shared corners; colours; two UV sets.
+    struct Case {
+        const char* name;
+        unsigned faces;
+        bool perCorner, colours, twoSets;
+        uint32_t vertices;
+    } cases[] = {
+        {"Strip", 4, false, false, false, 6},
+        {"Loose", 4, true, false, false, 6},
+        {"Painted", 3, false, true, false, 5},
+        {"Layered", 2, true, false, true, 4},
+    };
+    for (const Case& k : cases) {
+        std::vector<std::vector<float>> written[2];
+        for (int road : {1, 2}) {
+            scene = std::make_unique<aiScene>();
+            options.meshBuilder = road;
+            unsigned material = addMaterial(scene.get(), "Textured");
+            aiString file("*0");
+            scene->mMaterials[material]->AddProperty(&file, AI_MATKEY_TEXTURE(aiTextureType_DIFFUSE, 0));
+            if (k.twoSets) {
+                aiString light("*0");
+                scene->mMaterials[material]->AddProperty(&light,
+                                                         AI_MATKEY_TEXTURE(aiTextureType_LIGHTMAP, 0));
+                int one = 1;
+                scene->mMaterials[material]->AddProperty(&one, 1,
+                                                         AI_MATKEY_UVWSRC(aiTextureType_LIGHTMAP, 0));
+            }
+            auto* texture = new aiTexture();
+            texture->mWidth = 2;
+            texture->mHeight = 2;
+            texture->pcData = new aiTexel[4]{};
+            scene->mNumTextures = 1;
+            scene->mTextures = new aiTexture* [1] { texture };
+            unsigned mesh = addMesh(scene.get(), k.name, k.faces, 3, material);
+            aiMesh* m = scene->mMeshes[mesh];
+            if (k.perCorner) {
+                // The same strip with a vertex per corner.
+                std::vector<aiVector3D> positions;
+                for (unsigned f = 0; f < k.faces; ++f)
+                    for (unsigned c = 0; c < 3; ++c)
+                        positions.push_back(m->mVertices[m->mFaces[f].mIndices[c]]);
+                delete[] m->mVertices;
+                delete[] m->mNormals;
+                m->mNumVertices = static_cast<unsigned>(positions.size());
+                m->mVertices = new aiVector3D[positions.size()];
+                m->mNormals = new aiVector3D[positions.size()];
+                for (size_t i = 0; i < positions.size(); ++i) {
+                    m->mVertices[i] = positions[i];
+                    m->mNormals[i] = aiVector3D(0, 0, 1);
+                    m->mFaces[i / 3].mIndices[i % 3] = static_cast<unsigned>(i);
+                }
+            }
+            for (unsigned s = 0; s < (k.twoSets ? 2u : 1u); ++s) {
+                m->mTextureCoords[s] = new aiVector3D[m->mNumVertices];
+                m->mNumUVComponents[s] = 2;
+                for (unsigned i = 0; i < m->mNumVertices; ++i)
+                    m->mTextureCoords[s][i] = aiVector3D(m->mVertices[i].x * (s + 1), m->mVertices[i].y, 0);
+            }
+            if (k.colours) {
+                m->mColors[0] = new aiColor4D[m->mNumVertices];
+                for (unsigned i = 0; i < m->mNumVertices; ++i)
+                    m->mColors[0][i] = aiColor4D(i % 2 ? 1.0f : 0.0f, 0.5f, 0, 1);
+            }
+            scene->mRootNode = node("model", {showing(node("Holder"), {mesh})});
+            zuNode* graph = exportScene();
+            zuGeometryAttr2* g = geometryOf(graph, k.name);
+            ASSERT_TRUE(g) << k.name << " on road " << road;
+            EXPECT_EQ(g->getPrimitiveCount(), int(k.faces)) << k.name;
+            EXPECT_EQ(g->getVertexArray()->getVertexCount(), k.vertices) << k.name << " on road " << road;
+            EXPECT_EQ(g->getVertexArray()->getFormat().getTextureCoordSetCount(), k.twoSets ? 2 : 1)
+                << k.name;
+            written[road - 1] = vertexRecords(g);
+        }
+        EXPECT_EQ(written[0], written[1]) << k.name;
+    }
 }
 
 TEST_F(SceneExporterTest, MaterialsBecomeShadersSharedByTheirMeshesWithTheirModes) {
