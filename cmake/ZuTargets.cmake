@@ -7,14 +7,17 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_compile_options(zu_options INTERFACE -fno-semantic-interposition)
 endif()
 target_include_directories(zu_options INTERFACE ${PROJECT_SOURCE_DIR})
+# A float that does not fit the integer it is converted to is undefined too, but not part of
+# "undefined": settings and files can carry such values, so the check is asked for by name.
 if(ZU_SANITIZE)
-    target_compile_options(zu_options INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-                                                -fno-sanitize-recover=undefined)
-    target_link_options(zu_options INTERFACE -fsanitize=address,undefined)
+    target_compile_options(zu_options INTERFACE -fsanitize=address,undefined,float-cast-overflow
+                                                -fno-omit-frame-pointer
+                                                -fno-sanitize-recover=undefined,float-cast-overflow)
+    target_link_options(zu_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(ZU_FUZZ)
-    target_compile_options(zu_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined)
-    target_link_options(zu_options INTERFACE -fsanitize=address,undefined)
+    target_compile_options(zu_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined,float-cast-overflow)
+    target_link_options(zu_options INTERFACE -fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # zu_library(name EXPORT_MACRO_BUILD SOURCES ... LINKS ...)

@@ -124,5 +124,3 @@ void zuDataList::userDeallocateFields() {
     releaseRange(0, _data.count);
     _data.count = 0;
 }
-
-void zuDataList::userResetFields() {}

@@ -36,7 +36,6 @@ public:
     const zuMetaField* getElementField() const;
 
     void userDeallocateFields() override;
-    void userResetFields() override;
 
     static size_t dataOffset();
 

@@ -3,6 +3,7 @@
 #include "foundation/core/zuMetaEnum.h"
 #include "foundation/core/zuZUBFile.h"
 
+#include <cstring>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -19,7 +20,8 @@ std::string cat(std::initializer_list<std::string_view> parts) {
 
 class Printer {
 public:
-    Printer(const zuDirectoryPrinter::Options& o, const zuDirectory* d) : _options(o) {
+    Printer(const zuDirectoryPrinter::Options& o, const zuDirectory* d, std::FILE* file)
+        : _options(o), _file(file) {
         for (uint32_t k = 0; k < d->getExternalDependencyCount(); ++k) {
             const zuDirectory* dep = d->getExternalDependency(k);
             if (!zuCast<zuZUBFile>(dep)) continue;
@@ -34,6 +36,15 @@ public:
         if (level > kMaxIndent) _out += "(level " + std::to_string(level) + ") ";
         _out += text;
         _out += '\n';
+        if (_file && _out.size() >= kFlushAt) flush();
+    }
+
+    // Hands what was printed so far to the file; false once a write failed.
+    bool flush() {
+        if (!_file || _out.empty()) return !_failed;
+        if (!_failed && std::fwrite(_out.data(), 1, _out.size(), _file) != _out.size()) _failed = true;
+        _out.clear();
+        return !_failed;
     }
 
     // "zuClass #n" with the note that applies; `expand` tells whether the caller prints it now.
@@ -64,14 +75,59 @@ public:
     }
 
     void values(const zuMetaField* f, const zuObject* o, int level) {
-        const zuMetaField* e = f->getElementField();
-        const auto* s = static_cast<const zuDataListStorage*>(f->getAddress(o));
-        std::string text = f->getName().text() + std::string(" = [") + std::to_string(s->count) + "]";
-        for (uint32_t i = 0; i < s->count && i < _options.maxValues; ++i)
-            text += (i ? "; " : " ") +
-                    e->valueToString(static_cast<const char*>(s->data) + size_t(i) * e->getSize());
-        if (s->count > _options.maxValues) text += "; ...";
-        line(level, text);
+        line(level, cat({f->getName().text(), " = ", value(f, f->getAddress(o))}));
+    }
+
+    // A text, in quotes. A long one is printed in full where it first appears, with a number, and
+    // named by that number after.
+    std::string text(zuStringRef s) {
+        if (s.isNull()) return "null";
+        size_t n = std::strlen(s.c_str());
+        if (n <= _options.maxRepeatedText) return cat({"\"", s.c_str(), "\""});
+        auto [it, added] = _texts.emplace(s.c_str(), static_cast<int>(_texts.size()) + 1);
+        const std::string number = std::to_string(it->second), length = std::to_string(n);
+        const std::string tag = cat({"$", number}), size = cat({length, " characters"});
+        if (added) return cat({"\"", s.c_str(), "\" (", tag, ", ", size, ")"});
+        return cat({"text ", tag, " (", size, ", see above)"});
+    }
+
+    // A value of the descriptor's kind, with texts as above and lists cut after maxValues elements.
+    std::string value(const zuMetaField* f, const void* p) {
+        switch (f->getKind()) {
+        case zuFieldKind::String:
+            return text(*static_cast<const zuStringRef*>(p));
+        case zuFieldKind::FixedArray:
+        case zuFieldKind::DataArray: {
+            const zuMetaField* e = f->getElementField();
+            if (!e) return std::string();
+            const char* data = static_cast<const char*>(p);
+            uint32_t n = f->getArrayCount();
+            bool list = f->getKind() == zuFieldKind::DataArray;
+            if (list) {
+                data = static_cast<const char*>(static_cast<const zuDataListStorage*>(p)->data);
+                n = static_cast<const zuDataListStorage*>(p)->count;
+            }
+            std::string s = list ? cat({"[", std::to_string(n), "]"}) : std::string();
+            uint32_t shown = list && n > _options.maxValues ? _options.maxValues : n;
+            for (uint32_t i = 0; i < shown; ++i) {
+                s += i ? "; " : (list ? " " : "");
+                s += value(e, data + size_t(i) * e->getSize());
+            }
+            if (shown < n) s += "; ...";
+            return s;
+        }
+        case zuFieldKind::Compound: {
+            std::string s = "{";
+            const auto& subs = f->getSubFields();
+            for (size_t i = 0; i < subs.size(); ++i) {
+                if (i) s += "; ";
+                s += value(subs[i], static_cast<const char*>(p) + subs[i]->getOffset());
+            }
+            return s + "}";
+        }
+        default:
+            return f->valueToString(p);
+        }
     }
 
     static bool holdsReferences(const zuMetaField* f) {
@@ -86,13 +142,7 @@ public:
         }
     }
 
-    static std::string valueText(const zuMetaField* f, const zuObject* o) {
-        if (f->getKind() == zuFieldKind::String) {
-            zuStringRef s = *static_cast<const zuStringRef*>(f->getAddress(o));
-            return s.isNull() ? std::string("null") : cat({"\"", s.text(), "\""});
-        }
-        return f->getAsString(o);
-    }
+    std::string valueText(const zuMetaField* f, const zuObject* o) { return value(f, f->getAddress(o)); }
 
     // The fields of o and, depth first with an explicit stack, the objects they hold.
     void object(const zuObject* root, int level) {
@@ -221,7 +271,7 @@ public:
         }
     }
 
-    std::string run(const zuDirectory* d) {
+    void run(const zuDirectory* d) {
         line(0, d->getDirectoryName() ? cat({"directory \"", d->getDirectoryName(), "\""})
                                       : std::string("directory (no name)"));
         std::vector<const zuDirectory*> embedded;
@@ -262,11 +312,16 @@ public:
         for (const zuDirectory* e : embedded)
             contents(e,
                      std::string("in \"") + (e->getDirectoryName() ? e->getDirectoryName() : "") + "\": ", 0);
-        return _out;
     }
 
+    std::string take() { return std::move(_out); }
+
 private:
+    static constexpr size_t kFlushAt = 1 << 16;
     const zuDirectoryPrinter::Options& _options;
+    std::FILE* _file;
+    bool _failed = false;
+    std::unordered_map<const char*, int> _texts; // long texts printed so far, by interned pointer
     std::unordered_map<const zuObject*, int> _ids;
     std::unordered_set<const zuObject*> _expanded;
     std::unordered_map<const zuObject*, std::string> _external;
@@ -277,6 +332,14 @@ private:
 
 std::string zuDirectoryPrinter::print(const zuDirectory* d) const {
     if (!d) return std::string();
-    Printer p(_options, d);
-    return p.run(d);
+    Printer p(_options, d, nullptr);
+    p.run(d);
+    return p.take();
+}
+
+bool zuDirectoryPrinter::print(const zuDirectory* d, std::FILE* out) const {
+    if (!d || !out) return false;
+    Printer p(_options, d, out);
+    p.run(d);
+    return p.flush() && std::fflush(out) == 0;
 }

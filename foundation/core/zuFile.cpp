@@ -1,5 +1,6 @@
 #include "foundation/core/zuFile.h"
 
+#include "foundation/core/zuFileSystem.h"
 #include "foundation/core/zuReport.h"
 
 #include <cerrno>
@@ -58,9 +59,11 @@ bool zuFile::open(const char* name, const char* how) {
         return false;
     }
     _fileName = zuStringRef(name);
-    _file = std::fopen(name, how);
+    // Only regular files: a FIFO or a device named here would block or do something else.
+    const char* why = nullptr;
+    _file = zuOpenRegularFile(name, how, why);
     if (!_file) {
-        zuReportError("%s: cannot open: %s", name, std::strerror(errno));
+        zuReportError("%s: cannot open: %s", name, why);
         return false;
     }
     return true;

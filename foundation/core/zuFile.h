@@ -26,7 +26,8 @@ public:
     // false, reported, when it cannot be opened or the mode is unknown.
     bool open();
     // Opens `name` the way fopen's mode text says ("r", "rb", "w", "wb", "a", "ab", with an
-    // optional "+"); the file name is set to `name`.
+    // optional "+"); the file name is set to `name`. Only regular files are opened: a folder, a
+    // FIFO or a device is refused (reported), never waited on.
     bool open(const char* name, const char* how);
     void close();
     bool isOpen() const { return _file != nullptr; }

@@ -12,6 +12,9 @@
 // waiting and checked again once open, so a path swapped between the check and the open is
 // refused too.
 ZU_CORE_API std::FILE* zuOpenRegularFile(const char* name, const char*& why);
+// The same for any standard fopen mode ("r", "wb", "a+", ...): a file the mode creates is created
+// as fopen would; a path that is there and is not a regular file is never opened.
+ZU_CORE_API std::FILE* zuOpenRegularFile(const char* name, const char* how, const char*& why);
 
 // Creates a new, empty file beside `target`, named target + infix + a unique suffix, exclusively
 // (no existing file is touched) and for writing; the name is put in `tmpName`. When `target`
@@ -19,3 +22,8 @@ ZU_CORE_API std::FILE* zuOpenRegularFile(const char* name, const char*& why);
 // otherwise it gets the usual ones (0666 less the umask). Answers the descriptor, or -1 with errno
 // set.
 ZU_CORE_API int zuCreateReplacementFile(const std::string& target, const char* infix, std::string& tmpName);
+
+// Removes the temporaries that zuCreateReplacementFile made beside `target` (with this infix) for
+// processes that no longer run: a writer killed half way leaves one behind. Temporaries of this
+// process and of live ones are left alone.
+ZU_CORE_API void zuRemoveStaleTemporaries(const std::string& target, const char* infix);

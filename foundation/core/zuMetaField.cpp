@@ -189,17 +189,23 @@ zuMetaField* zuMetaField::create(zuFieldKind kind, const char* name, size_t offs
     return f;
 }
 
-zuMetaObject* zuMetaField::getConcreteClass() const {
-    if (_concreteFn) return _concreteFn();
-    return _refClass;
-}
-
 void zuMetaField::setDefault(const void* value) {
-    if (_kind == zuFieldKind::ObjectRef || _kind == zuFieldKind::DataArray || !value) {
-        _default.clear();
+    if (_kind == zuFieldKind::ObjectRef || _kind == zuFieldKind::DataArray) return;
+    const auto* bytes = static_cast<const unsigned char*>(value);
+    if (_declaredDefault.empty() && _default.empty()) {
+        if (value) _declaredDefault.assign(bytes, bytes + _size);
+        _default = _declaredDefault;
         return;
     }
-    _default.assign(static_cast<const unsigned char*>(value), static_cast<const unsigned char*>(value) + _size);
+    if (value ? (_default.size() == _size && std::memcmp(_default.data(), value, _size) == 0)
+              : _default.empty())
+        return;
+    if (value)
+        _default.assign(bytes, bytes + _size);
+    else
+        _default.clear();
+    _defaultChanged = !_default.empty() && _default != _declaredDefault;
+    zuMetaObject::noteDefaultChanged();
 }
 
 std::string zuMetaField::getDefaultAsString() const {
@@ -476,8 +482,10 @@ bool zuMetaField::valueFromString(void* p, const char* text) const {
     }
     case zuFieldKind::ObjectRef:
     case zuFieldKind::RawPointer:
-        // Only the empty reference has a text form that can be read back.
+        // Only the empty reference has a text form that can be read back. An object created with
+        // its owner is never taken from it: the owner relies on having it.
         if (*skipSpace(text) && std::strcmp(skipSpace(text), "null") != 0) return false;
+        if (isCreatedWithOwner()) return false;
         valueRelease(p);
         if (_kind == zuFieldKind::RawPointer) *static_cast<void**>(p) = nullptr;
         return true;

@@ -110,6 +110,12 @@ public:
     bool isCreatedWithOwner() const { return _flags & kCreatedWithOwner; }
     bool isCounted() const { return _kind == zuFieldKind::ObjectRef && !(_flags & kNotCounted); }
     bool isWritten() const { return !(_flags & kNotWritten); }
+    // Whether a value of the field is its bytes alone (a copy is a copy of getSize() bytes): every
+    // kind but references, arrays, lists and compounds.
+    bool isPlainValue() const {
+        return _kind != zuFieldKind::ObjectRef && _kind != zuFieldKind::FixedArray &&
+               _kind != zuFieldKind::DataArray && _kind != zuFieldKind::Compound;
+    }
     void setFlag(uint32_t flag, bool on) { _flags = on ? (_flags | flag) : (_flags & ~flag); }
 
     // Object references: the referenced class, and the pool created-with-owner objects come from.
@@ -117,7 +123,7 @@ public:
     void setReferencedClass(zuMetaObject* m) { _refClass = m; }
     zuMemoryPool* getPool() const { return _pool; }
     void setPool(zuMemoryPool* pool) { _pool = pool; }
-    zuMetaObject* getConcreteClass() const;
+    zuMetaObject* getConcreteClass() const { return _concreteFn ? _concreteFn() : _refClass; }
     zuMetaEnum* getMetaEnum() const { return _metaEnum; }
     // Code that restores an object's own consistency after this field was written from outside
     // (a data pump writing a driven value); null when the field needs none. The declaring class sets
@@ -144,7 +150,9 @@ public:
     // and size copy, anything else answers false.
     static bool setFromField(zuObject* b, const zuMetaField* g, const zuObject* a, const zuMetaField* f);
 
-    // Text forms. A text that does not convert leaves the field unchanged and answers false.
+    // Text forms. A text that does not convert leaves the field unchanged and answers false. A
+    // reference reads only the empty text ("" or "null"), and not into a field created with its
+    // owner, which always keeps its object.
     // A char is its one character, or "\xHH" (two hex digits) for a char outside the printable
     // ASCII range and for ';', '{' and '}', which separate the parts of the forms below; both forms
     // read back. Arrays and lists are their elements separated by "; "; a compound is its
@@ -154,9 +162,14 @@ public:
     std::string getAsString(const zuObject* o) const;
     bool isAlikeShallow(const zuObject* a, const zuObject* b) const;
 
-    // Defaults. Raw default bytes are getSize() long (empty for references and data arrays).
+    // Defaults. Raw default bytes are getSize() long (empty for references and data arrays). The
+    // first default set is the declared one, which the class's constructor gives; a later one
+    // (a settings file making a value the default, say) is given to every object created from then
+    // on.
     const void* getDefault() const { return _default.empty() ? nullptr : _default.data(); }
     void setDefault(const void* value);
+    // Whether the default is no longer the declared one.
+    bool hasChangedDefault() const { return _defaultChanged; }
     void setDefaultFromCurrent(const zuObject* o) { setDefault(getAddress(o)); }
     std::string getDefaultAsString() const;
     // Puts the default back; a created-with-owner reference gets a new object.
@@ -205,6 +218,8 @@ private:
     uint32_t _arrayCount = 0;
     std::vector<zuMetaField*> _subFields;
     std::vector<unsigned char> _default;
+    std::vector<unsigned char> _declaredDefault;
+    bool _defaultChanged = false;
 };
 
 // ---------------------------------------------------------------------------------------------

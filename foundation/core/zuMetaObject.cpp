@@ -13,8 +13,9 @@ std::unordered_map<const char*, zuMetaObject*>& types() {
 }
 } // namespace
 
-zuMetaObject* zuMetaObject::create(const char* name, zuMetaObject* (*parent)(), size_t size, ConstructFn construct,
-                                   InitFieldsFn initFields, HookFn registerHook) {
+zuMetaObject* zuMetaObject::create(const char* name, zuMetaObject* (*parent)(), size_t size,
+                                   ConstructFn construct, InitFieldsFn initFields, HookFn registerHook,
+                                   uint32_t hooks) {
     zuMetaObject* m = new zuMetaObject();
     m->makePermanent();
     m->_name = zuStringRef(name);
@@ -23,6 +24,7 @@ zuMetaObject* zuMetaObject::create(const char* name, zuMetaObject* (*parent)(), 
     m->_construct = construct;
     m->_initFields = initFields;
     m->_registerHook = registerHook;
+    m->_hooks = hooks;
     return m;
 }
 
@@ -77,6 +79,7 @@ void zuArkUnregister(zuMetaObject* meta) {
 
 void zuMetaObject::appendField(zuMetaField* f) {
     f->setOwner(this);
+    _defaultsEpoch = s_defaultsEpoch - 1; // looked at again before the next creation
     // A subclass may declare a field of its parent's name again (a list giving its element type):
     // the new descriptor takes the old one's place.
     for (zuMetaField*& old : _fields)
@@ -99,35 +102,59 @@ void zuAppendField(zuMetaObject* meta, zuMetaField* f, const zuFieldOptions& opt
     meta->appendField(f);
 }
 
-zuObject* zuMetaObject::createInstance(zuMemoryPool* pool) {
-    if (!_registered) zuArkRegister(this);
+void zuMetaObject::refreshChangedDefaults() {
+    _changedDefaults.clear();
+    for (zuMetaField* f : _fields)
+        if (f->hasChangedDefault()) _changedDefaults.push_back(f);
+    _defaultsEpoch = s_defaultsEpoch;
+}
+
+zuObject* zuMetaObject::make(zuMemoryPool* pool, bool mayFail, bool& outOfMemory) {
+    if (__builtin_expect(!_registered, 0)) zuArkRegister(this);
     zuMetaObject* m = this;
-    while (m && (m->_abstract || !m->_construct)) {
+    while (__builtin_expect(m->_abstract || !m->_construct, 0)) {
         m = m->_concrete;
-        if (m && !m->_registered) zuArkRegister(m);
+        if (!m) return nullptr;
+        if (!m->_registered) zuArkRegister(m);
     }
-    if (!m) return nullptr;
     if (!pool) {
         static zuMemoryPool* const defaultPool = zuGetDefaultMemoryPool();
         pool = defaultPool;
     }
-    void* memory = pool->allocate(m->_size);
-    zuObject* o = m->_construct(memory);
-    if (!o) {
-        pool->deallocate(memory, m->_size);
+    void* memory = mayFail ? pool->tryAllocate(m->_size) : pool->allocate(m->_size);
+    if (!memory) {
+        outOfMemory = true;
         return nullptr;
     }
+    zuObject* o = m->_construct(memory);
     o->_poolIndex = pool->getIndex();
     ++m->_instances;
+    // The constructor gave the declared defaults; a default changed since then is applied here.
+    if (__builtin_expect(m->_defaultsEpoch != s_defaultsEpoch, 0)) m->refreshChangedDefaults();
+    for (zuMetaField* f : m->_changedDefaults) f->valueAssign(f->getAddress(o), f->getDefault());
     for (zuMetaField* f : m->_ownedCreated) {
         zuMetaObject* cls = f->getConcreteClass();
         if (!cls) continue;
-        zuObject* child = cls->createInstance(f->getPool() ? f->getPool() : pool);
-        if (child) f->setFromMemory(o, &child);
+        zuObject* child = cls->make(f->getPool() ? f->getPool() : pool, mayFail, outOfMemory);
+        if (outOfMemory) {
+            o->discard();
+            return nullptr;
+        }
+        if (!child) continue; // an abstract class without a substitute: the field stays empty
+        // The slot is empty: references have no defaults.
+        if (f->isCounted()) child->incrementRefCount();
+        *static_cast<zuObject**>(f->getAddress(o)) = child;
     }
-    o->userAllocateFields();
-    o->userResetFields();
-    o->userInstantiate();
+    const uint32_t hooks = m->_hooks;
+    try {
+        if (hooks & kAllocateHook) o->userAllocateFields();
+        if (hooks & kResetHook) o->userResetFields();
+        if (hooks & kInstantiateHook) o->userInstantiate();
+    } catch (...) {
+        // A hook that ran out of memory leaves an object nobody holds yet.
+        o->discard();
+        throw;
+    }
     return o;
 }
 

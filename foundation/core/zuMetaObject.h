@@ -16,8 +16,21 @@ public:
     using InitFieldsFn = void (*)(zuMetaObject*);
     using HookFn = void (*)(zuMetaObject*);
 
-    static zuMetaObject* create(const char* name, zuMetaObject* (*parent)(), size_t size, ConstructFn construct,
-                                InitFieldsFn initFields, HookFn registerHook);
+    // The creation and release hooks a class overrides: creating and releasing an object calls only
+    // these, which keeps the millions of small objects of a scene build cheap.
+    enum Hooks : uint32_t {
+        kAllocateHook = 1u << 0,
+        kResetHook = 1u << 1,
+        kInstantiateHook = 1u << 2,
+        kReleaseHook = 1u << 3,
+        kDeallocateHook = 1u << 4,
+        kDestructHook = 1u << 5,
+        kAllHooks = (1u << 6) - 1,
+    };
+
+    static zuMetaObject* create(const char* name, zuMetaObject* (*parent)(), size_t size,
+                                ConstructFn construct, InitFieldsFn initFields, HookFn registerHook,
+                                uint32_t hooks = kAllHooks);
 
     zuStringRef getName() const { return _name; }
     zuMetaObject* getParent() const { return _parent; }
@@ -29,10 +42,21 @@ public:
         return false;
     }
 
-    // A new instance from `pool` (the default pool when null), with its fields at their defaults,
-    // created-with-owner fields filled, userResetFields and userInstantiate run. Null for an
-    // abstract class without a concrete substitute. The count of the new object is zero.
-    zuObject* createInstance(zuMemoryPool* pool = nullptr);
+    // A new instance from `pool` (the default pool when null), with every field at its meta field's
+    // current default, created-with-owner fields filled, userResetFields and userInstantiate run.
+    // Null for an abstract class without a concrete substitute. The count of the new object is
+    // zero. When memory runs out the process ends; tryCreateInstance answers null instead (for
+    // readers of outside data, which report it and carry on).
+    zuObject* createInstance(zuMemoryPool* pool = nullptr) {
+        bool outOfMemory = false;
+        return make(pool, false, outOfMemory);
+    }
+    zuObject* tryCreateInstance(zuMemoryPool* pool = nullptr, bool* outOfMemory = nullptr) {
+        bool failed = false;
+        zuObject* o = make(pool, true, failed);
+        if (outOfMemory) *outOfMemory = failed;
+        return o;
+    }
     zuSmartPointer<zuObject> createInstanceRef(zuMemoryPool* pool = nullptr) { return createInstance(pool); }
 
     // Fields, inherited first.
@@ -59,6 +83,8 @@ public:
     void setConcreteClass(zuMetaObject* m) { _concrete = m; }
     zuMetaObject* getConcreteClass() const { return _concrete; }
 
+    uint32_t getHooks() const { return _hooks; }
+
     // Code that runs when the class is unregistered.
     void setUnregisterHook(HookFn fn) { _unregisterHook = fn; }
 
@@ -78,10 +104,20 @@ public:
     zuMetaObject* getMeta() const override;
     static zuMetaObject* getClassMeta();
 
+    // Called when a field's default changes after its declaration: objects created from then on
+    // start at the new default.
+    static void noteDefaultChanged() { ++s_defaultsEpoch; }
+
 private:
     friend class zuObject;
     zuMetaObject() = default;
     void countDestroyed() { --_instances; }
+    // With mayFail, an allocation that fails (of the object or of what it creates with itself)
+    // answers null and sets outOfMemory.
+    zuObject* make(zuMemoryPool* pool, bool mayFail, bool& outOfMemory);
+    // The fields whose default is no longer the one the class declared (which the C++ constructor
+    // gives), found again after any default changed.
+    void refreshChangedDefaults();
 
     zuStringRef _name;
     zuMetaObject* (*_parentFn)() = nullptr;
@@ -95,6 +131,10 @@ private:
     bool _abstract = false;
     zuMetaObject* _concrete = nullptr;
     int64_t _instances = 0;
+    uint32_t _hooks = kAllHooks;
+    uint32_t _defaultsEpoch = 0;
+    static inline uint32_t s_defaultsEpoch = 0;
+    std::vector<zuMetaField*> _changedDefaults;
     std::vector<zuMetaField*> _fields;
     std::vector<zuMetaField*> _ownedCreated; // created-with-owner fields, in field order
     std::vector<zuMetaObject*> _derived;

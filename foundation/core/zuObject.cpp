@@ -9,23 +9,22 @@ namespace {
 // is queued and finished by the outermost destruction, so no graph is too deep to release.
 constexpr int kMaxNestedDestroy = 64;
 int destroyDepth = 0;
-std::vector<zuObject*>& pendingDestroys() {
-    static std::vector<zuObject*> v;
-    return v;
-}
+// Made on first need and kept: objects may still be released while the process exits.
+std::vector<zuObject*>* pendingDestroys = nullptr;
 } // namespace
 
 bool zuObject::isOfType(const zuMetaObject* meta) const { return getMeta()->isOfType(meta); }
 
 void zuObject::destroy() {
-    if (destroyDepth >= kMaxNestedDestroy) {
-        pendingDestroys().push_back(this);
+    if (__builtin_expect(destroyDepth >= kMaxNestedDestroy, 0)) {
+        if (!pendingDestroys) pendingDestroys = new std::vector<zuObject*>();
+        pendingDestroys->push_back(this);
         return;
     }
     ++destroyDepth;
     finishDestroy();
-    if (destroyDepth == 1) {
-        auto& pending = pendingDestroys();
+    if (__builtin_expect(destroyDepth == 1 && pendingDestroys != nullptr, 0)) {
+        auto& pending = *pendingDestroys;
         while (!pending.empty()) {
             zuObject* o = pending.back();
             pending.pop_back();
@@ -38,12 +37,26 @@ void zuObject::destroy() {
 void zuObject::finishDestroy() {
     // References taken and dropped by the hooks must not destroy the object a second time.
     _refCount = kPermanent;
-    userRelease();
-    userDeallocateFields();
+    zuMetaObject* meta = getMeta();
+    const uint32_t hooks = meta->getHooks();
+    if (hooks & zuMetaObject::kReleaseHook) userRelease();
+    if (hooks & zuMetaObject::kDeallocateHook) userDeallocateFields();
+    zuMemoryPool* pool = getMemoryPool();
+    size_t size = meta->getSize();
+    if (hooks & zuMetaObject::kDestructHook)
+        __bootstrapDestruct();
+    else
+        this->~zuObject();
+    meta->countDestroyed();
+    if (pool) pool->deallocate(this, size);
+}
+
+void zuObject::discard() {
+    _refCount = kPermanent;
     zuMetaObject* meta = getMeta();
     zuMemoryPool* pool = getMemoryPool();
     size_t size = meta->getSize();
-    __bootstrapDestruct();
+    this->~zuObject();
     meta->countDestroyed();
     if (pool) pool->deallocate(this, size);
 }

@@ -86,6 +86,8 @@ private:
     void destroy();
     // Hidden: only destroy() calls it, directly rather than through the library's symbol table.
     __attribute__((visibility("hidden"))) void finishDestroy();
+    // Gives back an object whose creation could not be completed, without running its hooks.
+    __attribute__((visibility("hidden"))) void discard();
 
     // With the vtable pointer, 16 bytes: millions of small objects make every byte of the header
     // count.

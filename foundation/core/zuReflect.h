@@ -27,6 +27,7 @@
 
 #include <cstddef>
 #include <new>
+#include <type_traits>
 
 template <class T> using zuTypeOf = T;
 
@@ -42,6 +43,16 @@ template <class T> using zuTypeOf = T;
         static const zuTypeOf<type> d = def;                                                           \
         k##name = zuMakeMetaField<type>(m, #name, offsetof(Self, name), &d, zuFieldOptions() opts);    \
     }
+
+// The creation and release hooks that T or a base between it and zuObject overrides. Taken in the
+// class's own scope, where its hooks are accessible whatever their access.
+#define ZU_HOOK_IF_(T, hook, bit)                                                                            \
+    (std::is_same_v<decltype(&T::hook), void (zuObject::*)()> ? 0u : zuMetaObject::bit)
+#define ZU_HOOKS_OF_(T)                                                                                      \
+    (ZU_HOOK_IF_(T, userAllocateFields, kAllocateHook) | ZU_HOOK_IF_(T, userResetFields, kResetHook) |       \
+     ZU_HOOK_IF_(T, userInstantiate, kInstantiateHook) | ZU_HOOK_IF_(T, userRelease, kReleaseHook) |         \
+     ZU_HOOK_IF_(T, userDeallocateFields, kDeallocateHook) |                                                 \
+     ZU_HOOK_IF_(T, __bootstrapDestruct, kDestructHook))
 
 #define ZU_NO_FIELDS(F)
 #define ZU_DECLARE_CLASS(T, P) ZU_DECLARE_CLASS_(T, P, ZU_FIELDS_##T)
@@ -59,17 +70,18 @@ protected:                                                                      
     FIELDS(ZU_FIELD_MEMBER_)                                                                           \
 public:
 
-#define ZU_IMPLEMENT_CLASS_AS_(T, NAME, HOOK, FIELDS)                                                   \
-    zuMetaObject* T::getClassMeta() {                                 \
-        static zuMetaObject* m = zuMetaObject::create(NAME, &Super::getClassMeta, sizeof(T),          \
-                                                      zuConstructorOf<T>(), &T::zuInitFields, HOOK); \
-        return m;                                                                                      \
-    }                                                                                                  \
-    zuMetaObject* T::getMeta() const { return getClassMeta(); }                                       \
-    void T::arkRegister() { zuArkRegister(getClassMeta()); }                                           \
-    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"")            \
-    void T::zuInitFields([[maybe_unused]] zuMetaObject* m) { FIELDS(ZU_FIELD_REGISTER_) }      \
-    _Pragma("GCC diagnostic pop")
+#define ZU_IMPLEMENT_CLASS_AS_(T, NAME, HOOK, FIELDS)                                                        \
+    zuMetaObject* T::getClassMeta() {                                                                        \
+        static zuMetaObject* m =                                                                             \
+            zuMetaObject::create(NAME, &Super::getClassMeta, sizeof(T), zuConstructorOf<T>(),                \
+                                 &T::zuInitFields, HOOK, ZU_HOOKS_OF_(T));                                   \
+        return m;                                                                                            \
+    }                                                                                                        \
+    zuMetaObject* T::getMeta() const { return getClassMeta(); }                                              \
+    void T::arkRegister() { zuArkRegister(getClassMeta()); }                                                 \
+    _Pragma("GCC diagnostic push") _Pragma("GCC diagnostic ignored \"-Winvalid-offsetof\"") void             \
+    T::zuInitFields([[maybe_unused]] zuMetaObject* m){FIELDS(ZU_FIELD_REGISTER_)} _Pragma(                   \
+        "GCC diagnostic pop")
 
 // ZU_IMPLEMENT_CLASS(T) or ZU_IMPLEMENT_CLASS(T, hook), in the namespace of the class.
 #define ZU_IMPLEMENT_CLASS(T, ...) ZU_IMPLEMENT_CLASS_AS_(T, #T, zuRegisterHook(__VA_ARGS__), ZU_FIELDS_##T)

@@ -1,4 +1,5 @@
 #pragma once
+#include "foundation/core/zuHash.h"
 #include "foundation/core/zuReflect.h"
 
 #include <cstdint>
@@ -127,7 +128,7 @@ private:
     struct Section {
         std::string name;
         std::vector<Entry> entries;
-        std::unordered_map<std::string, size_t> byKey;
+        std::unordered_map<std::string, size_t, zuTextHasher> byKey;
         Entry* find(std::string_view key);
         void append(std::string key, std::string value, uint32_t source);
     };
@@ -136,7 +137,7 @@ private:
     void parse(const char* text, size_t length, const char* sourceName, const char* prefix);
 
     std::vector<Section> _sections;
-    std::unordered_map<std::string, int> _sectionByName;
+    std::unordered_map<std::string, int, zuTextHasher> _sectionByName;
     uint32_t _sourceCount = 0;
 };
 

@@ -1,6 +1,7 @@
 #include "foundation/core/zuStringRef.h"
 
-#include <functional>
+#include "foundation/core/zuHash.h"
+
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -9,6 +10,8 @@ namespace {
 // Texts are copied into large blocks that are never freed. The index is a flat open-addressing
 // table (linear probing) of pointers with their hash and length: a lookup touches one slot and,
 // on a hash match, the text itself, which keeps interning cheap when files bring many strings.
+// Every text of a scene file, a settings file or a command line comes through here, so the hash
+// is keyed per process: nobody can choose texts that pile up in one run of the table.
 struct InternTable {
     struct Slot {
         const char* text = nullptr;
@@ -21,9 +24,7 @@ struct InternTable {
     char* cursor = nullptr;
     size_t left = 0;
 
-    static uint32_t hashOf(std::string_view s) {
-        return static_cast<uint32_t>(std::hash<std::string_view>()(s));
-    }
+    static uint32_t hashOf(std::string_view s) { return static_cast<uint32_t>(zuTextHash(s)); }
 
     // The slot holding s, or the empty slot where it would go.
     Slot& slotFor(std::string_view s, uint32_t h) {
@@ -86,6 +87,22 @@ const char* zuStringRef::intern(const char* s, size_t n) {
     slot->length = static_cast<uint32_t>(n);
     ++t.used;
     return slot->text;
+}
+
+zuStringPoolStatistics zuStringRef::getPoolStatistics() {
+    const InternTable& t = table();
+    zuStringPoolStatistics stats;
+    stats.texts = t.used;
+    stats.slots = t.slots.size();
+    const size_t mask = t.slots.size() - 1;
+    for (size_t i = 0; i < t.slots.size(); ++i) {
+        const InternTable::Slot& slot = t.slots[i];
+        if (!slot.text) continue;
+        stats.bytes += slot.length + 1;
+        size_t probe = ((i - slot.hash) & mask) + 1;
+        if (probe > stats.longestProbe) stats.longestProbe = probe;
+    }
+    return stats;
 }
 
 zuStringRef zuStringRef::find(std::string_view text) {

@@ -5,6 +5,15 @@
 #include <cstring>
 #include <string_view>
 
+// The interned texts, for diagnostics: how many, the table's slots, the text bytes and the longest
+// probe a lookup makes.
+struct zuStringPoolStatistics {
+    size_t texts = 0;
+    size_t slots = 0;
+    size_t bytes = 0;
+    size_t longestProbe = 0;
+};
+
 // Interned text. Equal texts share one pointer, so comparing two references compares pointers, and
 // a reference is as cheap to copy as a pointer. A null reference (no text) is distinct from an
 // empty one. Interned texts live as long as the process.
@@ -31,6 +40,7 @@ public:
 
     // Whether the text is already interned: never adds it.
     static zuStringRef find(std::string_view text);
+    static zuStringPoolStatistics getPoolStatistics();
 
 private:
     static const char* intern(const char* s, size_t n);

@@ -5,7 +5,7 @@
 #include <vector>
 
 // A directory written to one scene file (".zub") and read back, for every reflected class,
-// through the class's field table alone. The byte layout is described at the top of zuZUBFile.cpp.
+// through the class's field table alone. The byte layout is described at the top of zuZUBFormat.h.
 //
 // Writing collects the directory's roots and entries and everything they reference through
 // written, counted reference fields; each object is written once and shared on reading. Objects
@@ -38,6 +38,11 @@ public:
     // Writes the directory to `fileName`. Answers 1 on success and 0 on failure (reported); an
     // earlier file of that name is left as it was on failure.
     int write(const char* fileName);
+    // Writes the directory into a temporary of `files`, which replaces `fileName` with the other
+    // files of the set when it commits. Answers 1 when the temporary is complete, 0 on failure
+    // (reported; the transaction has then failed). The object table is this write's from then on,
+    // so that a file written after this one in the set refers to it correctly.
+    int write(const char* fileName, class zuFileTransaction& files);
 
     // Replaces this directory's content by the file's. External dependencies are resolved by name:
     // first among the dependencies added to this directory before reading, then (unless turned off)

@@ -49,7 +49,8 @@ zuMetaObject* zuWindow::updateWindowClass() {
 }
 
 bool zuWindow::open(const char* title, int width, int height) {
-    if (width <= 0 || height <= 0) {
+    // Surfaces beyond the largest any device makes would only overflow the sizes made from them.
+    if (width <= 0 || height <= 0 || width > kMaxSide || height > kMaxSide) {
         zuReportError("Cannot open a window of %dx%d pixels", width, height);
         return false;
     }

@@ -33,7 +33,8 @@ public:
     // Opens the window (a shown window of the window system, or the offscreen buffer) with the
     // visual context's current render destination; a window without a visual context gets a new
     // one. False, with a report, when it cannot be opened. Opening an open window only applies
-    // the title and size.
+    // the title and size. Each side is 1 to kMaxSide pixels.
+    static constexpr int kMaxSide = 16384;
     bool open(const char* title, int width, int height);
     // Closes the window and its drawable; the visual context is detached and kept.
     void close();

@@ -27,7 +27,23 @@ int zuVisualContext::initialize(const zuVisualContextParameters& parameters) {
     return 0;
 }
 
-int zuVisualContext::createRenderDestination(const zuRenderDestinationFormat& format) {
+namespace {
+// Bit counts the devices take: a buffer of more bits does not exist, and the arithmetic made from
+// a count (per-channel sizes) must stay within int. Anything else is left to the device.
+void boundBits(int& bits, int most, const char* what) {
+    if (bits >= -1 && bits <= most) return;
+    zuReportWarning("A render destination of %d %s bits cannot be made; the device's own choice is used.", bits,
+                    what);
+    bits = -1;
+}
+} // namespace
+
+int zuVisualContext::createRenderDestination(const zuRenderDestinationFormat& requested) {
+    zuRenderDestinationFormat format = requested;
+    boundBits(format.colorBits, 96, "color");
+    boundBits(format.alphaBits, 32, "alpha");
+    boundBits(format.depthBits, 32, "depth");
+    boundBits(format.stencilBits, 32, "stencil");
     _destinations.push_back(format);
     _current = static_cast<int>(_destinations.size()) - 1;
     return _current;

@@ -61,7 +61,9 @@ public:
     int initialize(const zuVisualContextParameters& parameters);
     const zuVisualContextParameters& getParameters() const { return _parameters; }
 
-    // Declares a destination and makes it the current one; answers its handle.
+    // Declares a destination and makes it the current one; answers its handle. A bit count no
+    // device has (above 96 color bits or 32 of another kind, or below -1) is reported and left to
+    // the device.
     int createRenderDestination(const zuRenderDestinationFormat& format);
     int getCurrentRenderDestination() const { return _current; }
     // The format of a destination as requested (a default one for an unknown handle).

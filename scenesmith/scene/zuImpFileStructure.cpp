@@ -1,5 +1,6 @@
 #include "scenesmith/scene/zuImpFileStructure.h"
 
+#include "foundation/core/zuFileTransaction.h"
 #include "foundation/core/zuReport.h"
 #include "foundation/core/zuResource.h"
 #include "foundation/core/zuStringObj.h"
@@ -8,6 +9,7 @@
 #include "foundation/sg/zuSg.h"
 #include "scenesmith/scene/zuImpSceneGraphBuilder.h"
 
+#include <cstring>
 #include <string>
 
 ZU_IMPLEMENT_CLASS(zuImpSubfileStructure)
@@ -78,7 +80,9 @@ bool zuImpSubfileStructure::updateFile(zuImpFileStructure* f, zuDirectory* maste
                         _filePath.text(), _fileName.text());
         return false;
     }
-    return file->write(createFullFileName(_filePath.c_str(), _fileName.c_str()).c_str()) >= 1;
+    const std::string name = createFullFileName(_filePath.c_str(), _fileName.c_str()).c_str();
+    zuFileTransaction* files = f->getTransaction();
+    return (files ? file->write(name.c_str(), *files) : file->write(name.c_str())) >= 1;
 }
 
 // ---- the plan -----------------------------------------------------------------------------------
@@ -138,9 +142,9 @@ bool zuImpFileStructure::updateObjectfiles(zuDirectory* master) {
         master->addExternalDependency(file);
         updateExternalizedImage(file, tree->getNode());
         file->appendObject(info);
-        if (_writeObject &&
-            file->write(
-                zuImpSubfileStructure::createFullFileName(_objectPath.c_str(), fileName.c_str()).c_str()) < 1)
+        const std::string name =
+            zuImpSubfileStructure::createFullFileName(_objectPath.c_str(), fileName.c_str()).c_str();
+        if (_writeObject && (_transaction ? file->write(name.c_str(), *_transaction) : file->write(name.c_str())) < 1)
             ok = false;
     }
     return ok;
@@ -170,17 +174,30 @@ bool zuImpFileStructure::writeToDisk(zuImpSceneGraphBuilder* builder) {
         return false;
     }
     zuSmartPointer<zuZUBFile> master = zuCreate<zuZUBFile>(zuGetMemoryPool("Temporary"));
-    // Losing an object file or a subfile is a failed write, even though the master is written.
-    bool partsOk = updateObjectfiles(master);
-    partsOk = updateExternalDependencies(master) && partsOk;
+    // The master and the files it names must agree (a reader drops what the master expects and
+    // does not find): they are replaced together or not at all.
+    zuFileTransaction files;
+    _transaction = &files;
+    bool ok = updateObjectfiles(master);
+    ok = updateExternalDependencies(master) && ok;
     updateMasterfile(builder, master);
-    bool masterOk = true;
-    if (_writeMaster) {
+    if (ok && _writeMaster) {
         if (builder->getDelayedOptimize())
-            masterOk = builder->optimize(master, _masterFileName.c_str());
+            ok = builder->optimize(master, _masterFileName.c_str());
         else
-            masterOk = master->write(_masterFileName.c_str()) >= 1;
+            ok = master->write(_masterFileName.c_str(), files) >= 1;
+    }
+    _transaction = nullptr;
+    if (ok && !files.commit()) {
+        zuReportError("%s: cannot write the scene files: %s", files.getFailedTarget().c_str(),
+                      std::strerror(files.getError()));
+        ok = false;
+    }
+    if (!ok) {
+        files.abort();
+        zuReportWarning("The files of %s are not replaced: the earlier ones are left as they were.",
+                        _masterFileName.text());
     }
     zuResource::getSceneFileResource()->releaseCachedInfos();
-    return masterOk && partsOk;
+    return ok;
 }

@@ -3,6 +3,7 @@
 #include "scenesmith/scene/zuImpTreeBuilder.h"
 
 class zuDirectory;
+class zuFileTransaction;
 class zuImpFileStructure;
 
 // One subfile of the plan: infos that go into a file of their own (or into the master).
@@ -92,9 +93,14 @@ public:
     impTreePool* getExternalSubtrees() const { return _externalSubtrees; }
     bool enableOptimization() const { return !(_extractObject && !_forceFullZUB); }
 
-    // Writes the plan: object files, subfiles, then the master. False when the plan is
-    // incoherent, or when any file that was to be written could not be.
+    // Writes the plan: object files, subfiles, then the master, as one set of files: each goes to a
+    // temporary, and only when all of them are complete do they replace the files of an earlier
+    // export, the master last. False, with the earlier files left as they were, when the plan is
+    // incoherent or when any file that was to be written could not be.
     bool writeToDisk(zuImpSceneGraphBuilder* builder);
+    // The files of the write under way (null outside writeToDisk): what the plan writes is added
+    // to it.
+    zuFileTransaction* getTransaction() const { return _transaction; }
 
     // A file name from the exporter that becomes a file beside the object path: a plain name, with
     // no folder part and no way out of the folder.
@@ -109,4 +115,7 @@ protected:
     // stays embedded.
     void updateExternalizedImage(zuDirectory* directory, zuObject* object);
     friend class zuImpSubfileStructure;
+
+private:
+    zuFileTransaction* _transaction = nullptr;
 };

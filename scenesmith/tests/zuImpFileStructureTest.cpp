@@ -1,9 +1,12 @@
 #include "fixtures/zuSceneBuilderFixture.h"
 
+#include "foundation/core/zuFileTransaction.h"
 #include "foundation/core/zuZUBFile.h"
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -125,7 +128,7 @@ TEST_F(FilePlan, NamesThatAreNotPlainFileNamesAreRefusedAndTheWriteFails) {
     sgb->getFileStructure()->setExtractObject(true);
     sgb->validate();
     EXPECT_FALSE(sgb->writeToDisk(at("master").c_str()));
-    EXPECT_TRUE(fs::exists(dir / "master.zub")) << "the rest of the plan is still written";
+    EXPECT_FALSE(fs::exists(dir / "master.zub")) << "the plan is written whole or not at all";
     EXPECT_FALSE(fs::exists(dir.parent_path() / "escape.zub"));
     ASSERT_FALSE(reports().empty());
     EXPECT_EQ(reports()[0],
@@ -138,7 +141,79 @@ TEST_F(FilePlan, AFailedSubfileWriteIsAFailedWrite) {
     sgb->appendInfo(info, true, true, (dir / "missing-folder").string().c_str());
     sgb->validate();
     EXPECT_FALSE(sgb->writeToDisk(at("master").c_str()));
-    EXPECT_TRUE(fs::exists(dir / "master.zub"));
+    EXPECT_FALSE(fs::exists(dir / "master.zub"));
+}
+
+// An export replaces the files of the one before it as a set: when any file of the new set cannot
+// be written, none replaces its earlier version (a master with the object files of another export
+// loses the subtrees it expects) and no temporary is left behind.
+TEST_F(FilePlan, AFailedExportLeavesTheEarlierFilesAsTheyWere) {
+    auto build = [&](const char* houseName, const std::string& subfileFolder, const char* extraObject) {
+        sgb = zuCreate<zuImpSceneGraphBuilder>();
+        auto house = make<zuImpGroupBuilder>(houseName);
+        sgb->appendChild(house);
+        sgb->addExternalEntry(house, "house");
+        if (extraObject) {
+            auto tree = make<zuImpGroupBuilder>("tree");
+            sgb->appendChild(tree);
+            sgb->addExternalEntry(tree, extraObject);
+        }
+        sgb->getFileStructure()->setExtractObject(true);
+        zuSmartPointer<zuInfo> kept = zuCreate<zuInfo>();
+        kept->setName("kept");
+        sgb->appendInfo(kept, true, true, subfileFolder.c_str());
+        sgb->validate();
+    };
+    auto contents = [&] {
+        std::vector<std::string> v;
+        for (const char* name : {"scene.zub", "house.zub", "kept.zub"}) {
+            std::ifstream in(dir / name, std::ios::binary);
+            v.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return v;
+    };
+    auto temporaries = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(dir))
+            n += e.path().filename().string().find(zuFileTransaction::kInfix) != std::string::npos;
+        return n;
+    };
+    build("first", dir.string(), nullptr);
+    ASSERT_TRUE(sgb->writeToDisk(at("scene").c_str())) << (reports().empty() ? "" : reports()[0]);
+    const std::vector<std::string> first = contents();
+    ASSERT_FALSE(first[1].empty());
+
+    struct Case {
+        const char* what;
+        std::string subfileFolder;
+        const char* extraObject;
+    };
+    const Case cases[] = {
+        {"a subfile whose folder is missing", (dir / "missing").string(), nullptr},
+        {"an object file name that is not a plain file name", dir.string(), "../escape"},
+        {"an object file whose place is taken by a folder", dir.string(), "tree"},
+    };
+    fs::create_directory(dir / "tree.zub");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        build("second", c.subfileFolder, c.extraObject);
+        EXPECT_FALSE(sgb->writeToDisk(at("scene").c_str()));
+        EXPECT_EQ(contents(), first);
+        EXPECT_EQ(temporaries(), 0);
+        EXPECT_FALSE(reports().empty());
+        EXPECT_EQ(reports().back(), "warning: The files of " + at("scene.zub") +
+                                        " are not replaced: the earlier ones are left as they were.");
+    }
+    fs::remove(dir / "tree.zub");
+    build("second", dir.string(), "tree");
+    ASSERT_TRUE(sgb->writeToDisk(at("scene").c_str()));
+    const std::vector<std::string> second = contents();
+    EXPECT_NE(second[1], first[1]) << "the new object file replaced the old one";
+    EXPECT_TRUE(fs::is_regular_file(dir / "tree.zub"));
+    EXPECT_EQ(temporaries(), 0);
+    zuSmartPointer<zuZUBFile> master = zuCreate<zuZUBFile>();
+    ASSERT_TRUE(master->read(at("scene.zub").c_str()));
+    EXPECT_GE(master->getExternalDependencyCount(), 3u);
 }
 
 } // namespace

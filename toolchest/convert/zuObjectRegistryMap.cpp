@@ -1,5 +1,7 @@
 #include "toolchest/convert/zuObjectRegistryMap.h"
 
+#include "foundation/core/zuDirectory.h"
+
 #include "foundation/core/zuDataList.h"
 #include "foundation/core/zuNamedObject.h"
 #include "foundation/core/zuObjectList.h"
@@ -18,6 +20,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
 
 namespace Tovi {
@@ -73,6 +76,11 @@ zuMetaObject* elementClassOf(const zuObjectList* list) {
     return e && e->getReferencedClass() ? e->getReferencedClass() : zuObject::getClassMeta();
 }
 
+bool countsElements(const zuObjectList* list) {
+    const zuMetaField* e = list->getElementField();
+    return e && e->isCounted();
+}
+
 // Children appended to a group's child list also learn their parent.
 bool isGroupChildList(const zuObject* owner, const zuMetaField* field) {
     if (!field->getName().equals("_childList")) return false;
@@ -81,9 +89,15 @@ bool isGroupChildList(const zuObject* owner, const zuMetaField* field) {
     return false;
 }
 
+// The child's parents are a list it may make only when it first gets one (the scene graph's
+// nodes do), so the list is made here when the child has none yet.
 void appendParent(zuObject* child, zuObject* owner) {
     zuMetaField* f = child->getMeta()->getMetaField("_parentList");
     if (!f || f->getKind() != zuFieldKind::ObjectRef) return;
+    if (!heldObject(child, f) && isOf(f->getReferencedClass(), zuObjectList::getClassMeta())) {
+        zuObject* made = f->getConcreteClass()->createInstance(child->getMemoryPool());
+        f->setFromMemory(child, &made);
+    }
     if (auto* parents = zuCast<zuObjectList>(heldObject(child, f))) parents->append(owner);
 }
 
@@ -191,6 +205,31 @@ zuObject* zuObjectRegistryMap::resolveThrough(zuObject* found, zuObject* owner, 
 
 void zuObjectRegistryMap::storeReference(zuObject* object, zuMetaField* field, zuObject* value) const {
     field->setFromMemory(object, &value);
+}
+
+bool zuObjectRegistryMap::refuseCycle(zuObject* holder, zuObject* value, const char* section, const char* target,
+                                      const zuObject* owner, const zuMetaField* field) const {
+    if (!holder || !value) return false;
+    bool cycle = value == holder;
+    std::vector<zuObject*> work{value};
+    std::unordered_set<const zuObject*> seen{value};
+    while (!cycle && !work.empty()) {
+        zuObject* o = work.back();
+        work.pop_back();
+        for (const zuMetaField* f : o->getMeta()->getMetaFields()) {
+            zuForEachReference(f, f->getAddress(o), [&](zuObject* t, const zuMetaField* slot) {
+                if (!slot->isCounted()) return;
+                if (t == holder) cycle = true;
+                if (seen.insert(t).second) work.push_back(t);
+            });
+            if (cycle) break;
+        }
+    }
+    if (cycle)
+        zuReportWarning("zuObjectRegistryMap: section \"%s\" refers to \"%s\" in %s::%s, which would close a cycle "
+                        "of counted references; the reference is not set.",
+                        section ? section : "(unnamed)", target, className(owner), fieldName(field));
+    return cycle;
 }
 
 // ---- sections -----------------------------------------------------------------------------------------
@@ -503,6 +542,9 @@ int zuObjectRegistryMap::populateObjectRefField(zuObject* object, zuMetaField* f
             className(refClass), className(object), fieldName(field), className(value));
         return 0;
     }
+    if (field->isCounted() &&
+        refuseCycle(object, value, registry->getSectionName(section), text.c_str(), object, field))
+        return 1;
     storeReference(object, field, value);
     return 0;
 }
@@ -650,6 +692,9 @@ int zuObjectRegistryMap::readObjectList(zuObject* object, zuMetaField* field, zu
                 name.c_str(), className(value), className(object), fieldName(field), className(elementClass));
             continue;
         }
+        if (countsElements(list) &&
+            refuseCycle(list, value, registry->getSectionName(section), name.c_str(), object, field))
+            continue;
         list->append(value);
         if (groupChildren) appendParent(value, object);
     }
@@ -717,6 +762,9 @@ bool zuObjectRegistryMap::resolveUnresolvedObjectSymbol(zuObject* loaded, zuUnre
         value = resolveThrough(loaded, owner, field);
     if (!value) return false;
     if (value->isOfType(refClass)) {
+        if (field->isCounted() &&
+            refuseCycle(owner, value, findLoadedName(owner), symbol->getNameRef().text(), owner, field))
+            return true; // reported; the symbol is settled
         storeReference(owner, field, value);
         return true;
     }
@@ -730,6 +778,9 @@ bool zuObjectRegistryMap::resolveUnresolvedObjectSymbol(zuObject* loaded, zuUnre
             className(elementClass));
         return false;
     }
+    if (countsElements(list) &&
+        refuseCycle(list, value, findLoadedName(owner), symbol->getNameRef().text(), owner, field))
+        return true; // reported; the placeholder stays empty
     uint32_t index = static_cast<uint32_t>(symbol->getIndex());
     if (list->getCount() < index + 1) list->setCount(index + 1);
     list->set(index, value);

@@ -112,6 +112,11 @@ private:
     // The resolver's object, resolving it for field of owner when needed.
     zuObject* resolveThrough(zuObject* found, zuObject* owner, zuMetaField* field);
     void storeReference(zuObject* object, zuMetaField* field, zuObject* value) const;
+    // Whether a counted reference from `holder` to `value` would close a cycle of counted
+    // references (which would keep every object on it alive for good); when it would, reports it
+    // naming the section that asked for it.
+    bool refuseCycle(zuObject* holder, zuObject* value, const char* section, const char* target,
+                     const zuObject* owner, const zuMetaField* field) const;
     int readDataList(zuObject* object, zuMetaField* field, zuRegistry* registry, int section,
                      const char* key);
     int readObjectList(zuObject* object, zuMetaField* field, zuRegistry* registry, int section,

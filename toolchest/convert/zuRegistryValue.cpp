@@ -26,13 +26,15 @@ bool readValue(zuRegistry* registry, int section, const char* key, V& value, con
     return zuConvertString(text.c_str(), value, spaced);
 }
 
+// A missing key reads the default text (the default object's values, or the unit shape) like any
+// other: the volume then holds the default and the answer is true.
 template <class V>
 bool readVolume(zuRegistry* registry, int section, const char* key, zuSmartPointer<V>& value, const V* def,
                 const char* compact, const char* fallback, const char* spaced, bool flag) {
     if (!registry || !value) return false;
     zuStringRef defText = def ? zuConvertToString(def, compact) : zuStringRef(fallback);
     std::string text;
-    if (!registry->getValue(section, key, text, defText.c_str(), flag)) return false;
+    registry->getValue(section, key, text, defText.c_str(), flag);
     return zuConvertString(text.c_str(), value.get(), spaced);
 }
 

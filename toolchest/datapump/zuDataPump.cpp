@@ -2,6 +2,8 @@
 
 #include "foundation/core/zuMetaObject.h"
 
+#include <cstring>
+
 namespace Tovi {
 namespace Utils {
 
@@ -34,6 +36,8 @@ bool zuDataPump::setDestByFieldName(zuObject* obj, const char* fieldName) {
 }
 
 void zuDataPump::setDestByMeta(zuObject* obj, zuMetaField* field) {
+    _fitValue = _fitDest = nullptr;
+    _fitClass = nullptr;
     _destObj = obj;
     _destMeta = field;
     _destMetaClassName = field && field->getOwner() ? field->getOwner()->getName() : zuStringRef();
@@ -46,19 +50,50 @@ bool zuDataPump::update(int64_t time) {
     zuDataPumpInterface* dpi = _dpi;
     zuMetaField* dest = _destMeta;
     zuObject* obj = _destObj;
-    if (!dpi) return false;
+    if (!dpi || !dest || !obj) return false;
     const zuMetaField* value = dpi->getMetaField();
-    if (!fits(value, dest, obj) || !dpi->update(time)) return false;
-    const void* src = value->getAddress(dpi);
-    if (value->getKind() == zuFieldKind::ObjectRef) {
-        // A value list read from a file may hold an object of another class than it declares.
-        const zuObject* o = *static_cast<zuObject* const*>(src);
-        const zuMetaObject* to = dest->getReferencedClass();
-        if (o && to && !o->isOfType(to)) return false;
+    const zuMetaObject* cls = obj->getMeta();
+    if (value != _fitValue || dest != _fitDest || cls != _fitClass) {
+        if (!fits(value, dest, obj)) return false;
+        _fitValue = value;
+        _fitDest = dest;
+        _fitClass = cls;
     }
-    dest->setFromMemory(obj, src);
+    // An interface that cannot compute a value keeps the one it holds, which is still valid.
+    dpi->update(time);
+    const void* src = value->getAddress(dpi);
+    if (!dest->isPlainValue()) {
+        if (value->getKind() == zuFieldKind::ObjectRef) {
+            // A value list read from a file may hold an object of another class than it declares.
+            const zuObject* o = *static_cast<zuObject* const*>(src);
+            const zuMetaObject* to = dest->getReferencedClass();
+            if (o && to && !o->isOfType(to)) return false;
+        }
+        dest->setFromMemory(obj, src);
+    } else {
+        // The driven kinds are a few fixed sizes: a copy of a known size is a move or two.
+        void* to = dest->getAddress(obj);
+        switch (dest->getSize()) {
+        case 4: std::memcpy(to, src, 4); break;
+        case 8: std::memcpy(to, src, 8); break;
+        case 12: std::memcpy(to, src, 12); break;
+        case 16: std::memcpy(to, src, 16); break;
+        default: std::memcpy(to, src, dest->getSize()); break;
+        }
+    }
     if (zuMetaField::InvarianceFn fn = dest->getInvarianceFunction()) fn(obj);
     return true;
+}
+
+int zuDataPump::getHotData(const void** out) const {
+    int n = 0;
+    out[n++] = this;
+    if (_dpi) {
+        out[n++] = _dpi.get();
+        n += _dpi->getHotData(out + n);
+    }
+    if (_destObj && _destMeta) out[n++] = _destMeta->getAddress(_destObj.get());
+    return n;
 }
 
 void zuDataPump::postFileRead() {

@@ -29,18 +29,32 @@ public:
     const char* getDestMetaClassName() const { return _destMetaClassName.c_str(); }
     const char* getDestMetaFieldName() const { return _destMetaFieldName.c_str(); }
 
-    // Writes the interface's value at `time` into the destination field and runs the field's
-    // invariance function. False, with the field untouched, unless the object, the field and the
-    // interface are set, the field is one of the object's class and of the value's kind (and, for
-    // references, of a class the value fits), and the interface produced a value. Allocates nothing.
+    // Updates the interface to `time`, writes its value into the destination field and runs the
+    // field's invariance function. An interface that cannot compute a value then (no source, no
+    // keys) hands on the value it holds. False, with the field untouched, unless the object, the
+    // field and the interface are set and the field is one of the object's class and of the value's
+    // kind (and, for references, of a class the value fits). Allocates nothing.
     bool update(int64_t time);
 
     // Whether the interface's value may be written into the destination field.
     bool canWrite() const;
 
+    // The memory an update touches (the pump itself, its interface and what that reads, the
+    // destination field), at most kMaxHotData addresses; answers how many. For drivers that
+    // prefetch them before the next update: they are never read.
+    static constexpr int kMaxHotData = zuDataPumpInterface::kMaxHotData + 3;
+    int getHotData(const void** out) const;
+
     void preWrite() override {}
     // Restores the destination descriptor from the stored names; an unknown class leaves it as read.
     void postFileRead() override;
+
+private:
+    // The value descriptor, destination descriptor and destination class that the last full check
+    // found fitting: an update with the same three (the usual case, every frame) skips the check.
+    const zuMetaField* _fitValue = nullptr;
+    const zuMetaField* _fitDest = nullptr;
+    const zuMetaObject* _fitClass = nullptr;
 };
 
 } // namespace Utils

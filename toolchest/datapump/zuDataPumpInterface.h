@@ -17,6 +17,16 @@ public:
     // Computes the value at `time`. False, with the value left as it was, when there is no source,
     // the source gives no time frame, or its values do not cover the keys.
     virtual bool update(int64_t time) = 0;
+    // The memory an update reads beyond the interface itself (the source, its lists and their
+    // data), at most kMaxHotData addresses; answers how many. A driver of many pumps asks after
+    // one update and prefetches them before the next, so that an update does not wait for one
+    // object after the other. By then they may be out of date: they are only ever prefetched,
+    // never read.
+    static constexpr int kMaxHotData = 5;
+    virtual int getHotData(const void** out) const {
+        (void)out;
+        return 0;
+    }
 
 protected:
     // The blend weight of the frame's second key: (tau - time0) / (time1 - time0), formed in double
@@ -27,6 +37,20 @@ protected:
         const double den = static_cast<double>(
             static_cast<int64_t>(static_cast<uint64_t>(f.time1) - static_cast<uint64_t>(f.time0)));
         return static_cast<float>(num / den);
+    }
+    template <class List> static int hotDataOf(const zuDataPumpSource* source, const List* values, const void** out) {
+        if (!source) return 0;
+        int n = 0;
+        out[n++] = source;
+        if (const zuLongList* times = source->getTimeList()) {
+            out[n++] = times;
+            out[n++] = times->getRawData();
+        }
+        if (values) {
+            out[n++] = values;
+            out[n++] = static_cast<const zuDataList*>(values)->getRawData();
+        }
+        return n;
     }
     static float blend(float a, float b, float u) { return a + (b - a) * u; }
     template <class V> static V blend(const V& a, const V& b, float u) {

@@ -1,6 +1,8 @@
 #pragma once
 #include "toolchest/datapump/zuDataPumpInfo.h"
 
+#include <vector>
+
 namespace Tovi {
 namespace Utils {
 
@@ -29,8 +31,21 @@ public:
         if (_dataPumpList) _dataPumpList->removeAll();
     }
 
-    // Updates every pump in list order, whatever each answers; true. Allocates nothing.
+    // Updates every pump in list order, whatever each answers; true. Allocates nothing. The
+    // memory each pump touched in the last update is prefetched a few pumps ahead, so that the
+    // pumps' objects, spread over memory, are not waited for one after the other.
     bool update(int64_t time);
+
+private:
+    struct HotData {
+        const void* at[zuDataPump::kMaxHotData];
+        int count = 0;
+    };
+    // One entry per list place, grown by the list operations (never by update): pumps added to
+    // the list directly are updated all the same, only without the prefetch.
+    std::vector<HotData> _hot;
+    uint32_t _frame = 0;
+    void growHotData();
 };
 
 } // namespace Utils

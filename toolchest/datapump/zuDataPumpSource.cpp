@@ -68,13 +68,18 @@ void zuDataPumpSource::setTimeMode(ZU_UTILS_PLAY_MODE mode) {
 
 bool zuDataPumpSource::getTimeFrame(int64_t t, zuDataPumpTimeFrame& frame) const {
     const int64_t S = _timeStart, E = _timeDuration;
-    frame.localTime = S;
-    frame.index0 = frame.index1 = 0;
-    frame.time0 = frame.time1 = S;
-    const uint32_t count = _timeList ? _timeList->getCount() : 0;
-    if (count == 0) return false;
-    const int64_t* k = _timeList->data();
-    frame.time0 = frame.time1 = k[0];
+    const zuLongList* list = _timeList;
+    const uint32_t count = list ? list->getCount() : 0;
+    if (count == 0) {
+        frame = {S, 0, S, 0, S};
+        return false;
+    }
+    const int64_t* k = list->data();
+    // What a cycle of no length answers: the first key.
+    auto firstKey = [&] {
+        frame = {S, 0, k[0], 0, k[0]};
+        return false;
+    };
 
     // Step 1: the local time.
     const int64_t x = sub(t, S), L = sub(E, S);
@@ -85,12 +90,12 @@ bool zuDataPumpSource::getTimeFrame(int64_t t, zuDataPumpTimeFrame& frame) const
     case ZU_UTILS_PLAY_MODE_REPEAT:
     case ZU_UTILS_PLAY_MODE_MANUAL:
         P = add(L, 1);
-        if (P == 0) return false;
+        if (P == 0) return firstKey();
         tau = add(S, mod(x, P));
         break;
     case ZU_UTILS_PLAY_MODE_REVERSE_REPEAT:
         P = add(L, 1);
-        if (P == 0) return false;
+        if (P == 0) return firstKey();
         tau = sub(add(S, P), mod(x, P));
         break;
     case ZU_UTILS_PLAY_MODE_CLAMP:
@@ -102,18 +107,18 @@ bool zuDataPumpSource::getTimeFrame(int64_t t, zuDataPumpTimeFrame& frame) const
         pairing = Pairing::Clamp;
         break;
     case ZU_UTILS_PLAY_MODE_LOOP:
-        if (L == 0) return false;
+        if (L == 0) return firstKey();
         tau = add(S, mod(x, L));
         pairing = Pairing::Loop;
         break;
     case ZU_UTILS_PLAY_MODE_REVERSE_LOOP:
-        if (L == 0) return false;
+        if (L == 0) return firstKey();
         tau = sub(add(S, L), mod(x, L));
         pairing = Pairing::Loop;
         break;
     case ZU_UTILS_PLAY_MODE_BOUNCE:
     case ZU_UTILS_PLAY_MODE_BOUNCEONCE:
-        if (L == 0) return false;
+        if (L == 0) return firstKey();
         pairing = Pairing::Bounce;
         if (_timeMode == ZU_UTILS_PLAY_MODE_BOUNCEONCE && (t > add(L, L) || t < S)) {
             tau = S;
@@ -124,7 +129,7 @@ bool zuDataPumpSource::getTimeFrame(int64_t t, zuDataPumpTimeFrame& frame) const
         break;
     case ZU_UTILS_PLAY_MODE_REVERSE_BOUNCE:
     case ZU_UTILS_PLAY_MODE_REVERSE_BOUNCEONCE:
-        if (L == 0) return false;
+        if (L == 0) return firstKey();
         pairing = Pairing::Bounce;
         if (_timeMode == ZU_UTILS_PLAY_MODE_REVERSE_BOUNCEONCE && (t > add(L, L) || t < S)) {
             tau = L;
@@ -134,7 +139,7 @@ bool zuDataPumpSource::getTimeFrame(int64_t t, zuDataPumpTimeFrame& frame) const
         tau = oddPass ? add(S, r) : sub(E, r);
         break;
     default:
-        return false;
+        return firstKey();
     }
 
     // Step 2: the largest key at or below tau (the first key when tau is below all of them).
@@ -196,11 +201,7 @@ bool zuDataPumpSource::getTimeFrame(int64_t t, zuDataPumpTimeFrame& frame) const
         }
         break;
     }
-    frame.localTime = tau;
-    frame.index0 = i;
-    frame.time0 = k[i];
-    frame.index1 = j;
-    frame.time1 = tj;
+    frame = {tau, i, k[i], j, tj};
     return true;
 }
 

@@ -19,6 +19,9 @@ public:
 
     zuMetaField* getMetaField() const override { return getk_tmp(); }
     bool update(int64_t time) override;
+    int getHotData(const void** out) const override {
+        return hotDataOf(_source.get(), _source ? _source->getVec3fList() : nullptr, out);
+    }
 };
 
 } // namespace Utils

@@ -22,6 +22,9 @@ public:
     zuMetaField* getMetaField() const override { return getk_tmp(); }
     // Also false when the key's four control points are not all in the list.
     bool update(int64_t time) override;
+    int getHotData(const void** out) const override {
+        return hotDataOf(_source.get(), _source ? _source->getVec4fList() : nullptr, out);
+    }
 };
 
 } // namespace Utils

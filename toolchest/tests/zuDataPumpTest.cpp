@@ -173,11 +173,6 @@ TEST_F(DataPump, ABrokenPumpWritesNothing) {
         p->setDataPumpInterface(dpi);
         return p;
     };
-    auto floatFrom = [](zuDataPumpFloatSource* s) {
-        zuSmartPointer<zuDataPumpFloatLinearInterface> dpi = zuCreate<zuDataPumpFloatLinearInterface>();
-        dpi->setDataPumpSource(s);
-        return dpi;
-    };
     auto maskFrom = [](zuObject* entry) {
         zuSmartPointer<zuBitMaskList> list = zuCreate<zuBitMaskList>();
         list->append(entry);
@@ -222,24 +217,6 @@ TEST_F(DataPump, ABrokenPumpWritesNothing) {
              zuPumpTarget::getk_named()->setFromMemory(t, &held);
              return pumpInto(t, "_named", maskFrom(nullptr));
          }},
-        {"a mask list entry that is no bit mask",
-         [&](zuPumpTarget* t) { return pumpInto(t, "_mask", maskFrom(zuCreate<zuNamedObject>())); }},
-        {"an interface without a source",
-         [&](zuPumpTarget* t) { return pumpInto(t, "_weight", zuCreate<zuDataPumpFloatLinearInterface>()); }},
-        {"a source without keys",
-         [&](zuPumpTarget* t) {
-             zuSmartPointer<zuDataPumpFloatSource> s = zuCreate<zuDataPumpFloatSource>();
-             s->setFloatList(makeList<zuFloatList>({1.0f}));
-             return pumpInto(t, "_weight", floatFrom(s));
-         }},
-        {"a loop of zero length",
-         [&](zuPumpTarget* t) {
-             return pumpInto(t, "_weight", floatFrom(makeFloatSource({4}, {1}, ZU_UTILS_PLAY_MODE_LOOP)));
-         }},
-        {"fewer values than keys",
-         [&](zuPumpTarget* t) {
-             return pumpInto(t, "_weight", floatFrom(makeFloatSource({0, 3}, {1})));
-         }},
     };
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -252,6 +229,62 @@ TEST_F(DataPump, ABrokenPumpWritesNothing) {
         EXPECT_FALSE(p->update(5));
         EXPECT_TRUE(t->isAlikeShallow(before));
         EXPECT_EQ(t->invarianceCalls, 0);
+    }
+}
+
+// An interface that cannot compute a value at the time asked keeps the one it holds, which is a
+// valid value of the field's kind: the pump hands that on and answers true.
+TEST_F(DataPump, AnInterfaceThatCannotComputeStillHandsOnTheValueItHolds) {
+    auto floatFrom = [](zuDataPumpFloatSource* s) {
+        zuSmartPointer<zuDataPumpFloatLinearInterface> dpi = zuCreate<zuDataPumpFloatLinearInterface>();
+        dpi->setDataPumpSource(s);
+        return dpi;
+    };
+    const FaultCase cases[] = {
+        {"an interface without a source",
+         [&](zuPumpTarget* t) { return pumpInto(t, "_level", zuCreate<zuDataPumpFloatLinearInterface>()); }},
+        {"a source without keys",
+         [&](zuPumpTarget* t) {
+             zuSmartPointer<zuDataPumpFloatSource> s = zuCreate<zuDataPumpFloatSource>();
+             s->setFloatList(makeList<zuFloatList>({1.0f}));
+             return pumpInto(t, "_level", floatFrom(s));
+         }},
+        {"a loop of zero length",
+         [&](zuPumpTarget* t) {
+             return pumpInto(t, "_level", floatFrom(makeFloatSource({4}, {1}, ZU_UTILS_PLAY_MODE_LOOP)));
+         }},
+        {"fewer values than keys",
+         [&](zuPumpTarget* t) {
+             return pumpInto(t, "_level", floatFrom(makeFloatSource({0, 3}, {1})));
+         }},
+        {"a mask list entry that is no bit mask",
+         [&](zuPumpTarget* t) {
+             zuSmartPointer<zuBitMaskList> list = zuCreate<zuBitMaskList>();
+             static_cast<zuObjectList*>(list.get())->append(zuCreate<zuNamedObject>());
+             zuSmartPointer<zuDataPumpBitMaskSource> s = makeSource<zuDataPumpBitMaskSource>({0});
+             s->setDataList(list);
+             zuSmartPointer<zuDataPumpBitMaskInterface> dpi = zuCreate<zuDataPumpBitMaskInterface>();
+             dpi->setDataPumpSource(s);
+             return pumpInto(t, "_mask", dpi);
+         }},
+    };
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        zuSmartPointer<zuPumpTarget> t = zuCreate<zuPumpTarget>();
+        zuPumpTarget::getk_level()->setByString(t, "0.75");
+        zuSmartPointer<zuDataPump> p = c.make(t);
+        zuDataPumpInterface* dpi = p->getDataPumpInterface();
+        zuMetaField* value = dpi->getMetaField();
+        zuSmartPointer<zuBitMask> held = zuCreate<zuBitMask>();
+        if (value->getKind() == zuFieldKind::ObjectRef) {
+            zuObject* raw = held.get();
+            value->setFromMemory(dpi, &raw);
+        } else {
+            ASSERT_TRUE(value->setByString(dpi, "0.25"));
+        }
+        EXPECT_TRUE(p->update(5));
+        EXPECT_TRUE(value->valuesAlike(p->getDestMeta()->getAddress(t.get()), value->getAddress(dpi)));
+        EXPECT_EQ(t->invarianceCalls, p->getDestMeta() == zuPumpTarget::getk_level() ? 1 : 0);
     }
 }
 
@@ -369,6 +402,44 @@ TEST_F(DataPump, TheManagerUpdatesEveryPumpInOrder) {
     EXPECT_FLOAT_EQ(targets[2]->weight(), 0.8f);
     EXPECT_EQ(targets[2]->position(), zuVec3f(8, 8, 8));
     EXPECT_FLOAT_EQ(target->weight(), 1.0f);
+
+    // Pumps put into the list directly, and pumps whose pieces changed between frames, are updated
+    // like the others, frame after frame.
+    zuSmartPointer<zuPumpTarget> late = zuCreate<zuPumpTarget>();
+    manager->getList()->append(pumpInto(late, "_weight", floatRamp()));
+    zuDataPump* moved = manager->getList()->get(0);
+    moved->setDataPumpInterface(floatRamp(ZU_UTILS_PLAY_MODE_CLAMP));
+    for (int64_t t : {3, 4, 25}) {
+        EXPECT_TRUE(manager->update(t));
+        EXPECT_FLOAT_EQ(late->weight(), float(t % 11) / 10.0f) << t;
+        EXPECT_FLOAT_EQ(targets[1]->weight(), float(t % 11) / 10.0f) << t;
+    }
+}
+
+// A pump checks its pieces again whenever one of them is another than at the last update, also
+// when it was changed behind the pump's back, through its fields.
+TEST_F(DataPump, APumpChecksPiecesThatChangedSinceItsLastUpdate) {
+    zuSmartPointer<zuDataPump> p = pumpInto(target, "_weight", floatRamp());
+    ASSERT_TRUE(p->update(5));
+    zuSmartPointer<zuPumpStranger> stranger = zuCreate<zuPumpStranger>();
+    zuObject* raw = stranger.get();
+    zuDataPump::getk_destObj()->setFromMemory(p, &raw);
+    EXPECT_FALSE(p->update(6)) << "the field is not one of the stranger's class";
+    raw = target.get();
+    zuDataPump::getk_destObj()->setFromMemory(p, &raw);
+    EXPECT_TRUE(p->update(7));
+    EXPECT_FLOAT_EQ(target->weight(), 0.7f);
+    zuSmartPointer<zuDataPumpVec3fLinearInterface> v3 = zuCreate<zuDataPumpVec3fLinearInterface>();
+    v3->setDataPumpSource(makeVec3fSource({0, 10}, {{1, 1, 1}, {2, 2, 2}}));
+    raw = v3.get();
+    zuDataPump::getk_dpi()->setFromMemory(p, &raw);
+    EXPECT_FALSE(p->update(8)) << "a vec3f does not go into a float";
+    EXPECT_FLOAT_EQ(target->weight(), 0.7f);
+    zuMetaField* position = zuPumpTarget::getk_position();
+    raw = position;
+    zuDataPump::getk_destMeta()->setFromMemory(p, &raw);
+    EXPECT_TRUE(p->update(5));
+    EXPECT_EQ(target->position(), zuVec3f(1.5f, 1.5f, 1.5f));
 }
 
 TEST_F(DataPump, InfosAndManagersShareTheListOperations) {

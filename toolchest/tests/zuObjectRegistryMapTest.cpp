@@ -10,6 +10,9 @@
 #include "foundation/math/zuRay.h"
 #include "foundation/math/zuSphere.h"
 #include "foundation/math/zuVecList.h"
+#include "foundation/sg/zuGroup.h"
+#include "foundation/sg/zuSg.h"
+#include "foundation/sg/zuTransform.h"
 #include "toolchest/convert/zuFieldRefResolver.h"
 #include "toolchest/convert/zuTextFileResolver.h"
 #include "toolchest/toolchestLibrary.h"
@@ -18,6 +21,7 @@
 
 #include <cstdio>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -97,6 +101,17 @@ class zuMapOddLists : public zuObject {
 };
 ZU_IMPLEMENT_CLASS(zuMapOddLists)
 
+// Settings whose values a test makes the defaults; no other test uses the class.
+#define ZU_FIELDS_zuMapDefaults(F)                                                                           \
+    F(int, _width, 1, )                                                                                      \
+    F(char, _mark, 'a', )                                                                                    \
+    F(zuTestShade, _shade, kShadeFlat, )                                                                     \
+    F(zuStringRef, _label, "plain", )
+class zuMapDefaults : public zuNamedObject {
+    ZU_DECLARE_CLASS(zuMapDefaults, zuNamedObject)
+};
+ZU_IMPLEMENT_CLASS(zuMapDefaults)
+
 ZU_DECLARE_OBJECT_LIST(, zuMapPartList, zuMapPart)
 ZU_IMPLEMENT_OBJECT_LIST(zuMapPartList, zuMapPart)
 
@@ -115,25 +130,6 @@ public:
 };
 ZU_IMPLEMENT_CLASS(zuMapScene)
 
-namespace maptest {
-// Stands in for the scene graph's group: children appended to its _childList learn their parent.
-#define ZU_FIELDS_zuGroup(F) F(zuSmartPointer<zuObjectList>, _childList, nullptr, .owned())
-class zuGroup : public zuNamedObject {
-    ZU_DECLARE_CLASS(zuGroup, zuNamedObject)
-public:
-    zuObjectList* children() const { return _childList; }
-};
-ZU_IMPLEMENT_CLASS(zuGroup)
-
-#define ZU_FIELDS_zuGroupChild(F) F(zuSmartPointer<zuNonRefCountedObjectList>, _parentList, nullptr, .owned())
-class zuGroupChild : public zuNamedObject {
-    ZU_DECLARE_CLASS(zuGroupChild, zuNamedObject)
-public:
-    zuObjectList* parents() const { return _parentList; }
-};
-ZU_IMPLEMENT_CLASS(zuGroupChild)
-} // namespace maptest
-
 namespace {
 
 class RegistryMap : public ::testing::Test {
@@ -141,11 +137,12 @@ protected:
     void SetUp() override {
         zuCore_arkRegister();
         zuMath_arkRegister();
+        zuSg_arkRegister();
         Tovi::toolchest_arkRegister();
         for (zuMetaObject* m :
              {zuMapPart::getClassMeta(), zuMapRoundPart::getClassMeta(), zuMapScene::getClassMeta(),
               zuMapOddLists::getClassMeta(), zuMapPartList::getClassMeta(), zuTestShadeList::getClassMeta(),
-              maptest::zuGroup::getClassMeta(), maptest::zuGroupChild::getClassMeta()})
+              zuMapDefaults::getClassMeta()})
             zuArkRegister(m);
         previous = zuSetReportSink([this](zuReportLevel level, const std::string& text) {
             reports.push_back({level, text});
@@ -372,6 +369,32 @@ TEST_F(RegistryMap, ChoosesTheClassOfASection) {
               }));
 }
 
+// With values made defaults, every object of the class created afterwards starts at them, and so
+// does one that is reset; objects made before keep their values.
+TEST_F(RegistryMap, ValuesMadeDefaultsAreWhereLaterObjectsStart) {
+    zuMetaObject* meta = zuMapDefaults::getClassMeta();
+    auto texts = [&](zuObject* o) {
+        std::vector<std::string> v;
+        for (const char* f : {"_width", "_mark", "_shade", "_label"})
+            v.push_back(meta->getMetaField(f)->getAsString(o));
+        return v;
+    };
+    const std::vector<std::string> declared{"1", "a", "kShadeFlat", "plain"};
+    zuObjectPtr before = meta->createInstance();
+    loadText(
+        "[settings]\nzuClassName = zuMapDefaults\nwidth = 640\nmark = q\nshade = kShadeToon\nlabel = wide\n"
+        "[back]\nzuClassName = zuMapDefaults\nwidth = 1\nmark = a\nshade = kShadeFlat\nlabel = plain\n");
+    map->setSetDefaultValue(true);
+    ASSERT_NE(loadAs<zuMapDefaults>("settings"), nullptr);
+    const std::vector<std::string> read{"640", "q", "kShadeToon", "wide"};
+    EXPECT_EQ(texts(zuObjectPtr(meta->createInstance())), read);
+    EXPECT_EQ(texts(before), declared);
+    before->resetFields();
+    EXPECT_EQ(texts(before), read);
+    ASSERT_NE(loadAs<zuMapDefaults>("back"), nullptr);
+    EXPECT_EQ(texts(zuObjectPtr(meta->createInstance())), declared);
+}
+
 TEST_F(RegistryMap, LoadsASectionOnceUnlessForced) {
     loadText("[part]\nzuClassName = zuMapPart\nwidth = 2\n");
     int count = -1;
@@ -438,23 +461,96 @@ TEST_F(RegistryMap, ReferencesMustFitTheirFields) {
     map->removeAllLoadedSymbols();
 }
 
+// On the scene graph's own groups: the children listed in a group's section, and the children of
+// a class derived from the group, know it as their parent, also when they are linked later.
 TEST_F(RegistryMap, GroupChildrenLearnTheirParent) {
-    loadText("[kid]\nzuClassName = zuGroupChild\n[top]\nzuClassName = zuGroup\nchildList = kid, later\n"
-             "[later]\nzuClassName = zuGroupChild\n");
+    loadText("[kid]\nzuClassName = zuNode\n"
+             "[top]\nzuClassName = zuGroup\nchildList = kid, later, moved\n"
+             "[later]\nzuClassName = zuGroup\n"
+             "[moved]\nzuClassName = zuTransform\nchildList = kid\n");
     zuSmartPointer<zuUnresolvedSymbolList> symbols = zuCreateRef<zuUnresolvedSymbolList>();
-    auto* kid = loadAs<maptest::zuGroupChild>("kid");
-    auto* top = loadAs<maptest::zuGroup>("top", nullptr, symbols);
-    ASSERT_NE(top, nullptr);
-    ASSERT_EQ(top->children()->getCount(), 2u) << "a placeholder waits for the later child";
-    EXPECT_EQ(top->children()->get(0), kid);
-    EXPECT_EQ(top->children()->get(1), nullptr);
-    ASSERT_EQ(kid->parents()->getCount(), 1u);
-    EXPECT_EQ(kid->parents()->get(0), top);
-    auto* later = loadAs<maptest::zuGroupChild>("later");
+    auto* kid = loadAs<zuNode>("kid");
+    auto* top = loadAs<zuGroup>("top", nullptr, symbols);
+    ASSERT_TRUE(kid && top);
+    ASSERT_EQ(top->getChildCount(), 3) << "placeholders wait for the later children";
+    EXPECT_EQ(top->getChild(0), kid);
+    EXPECT_EQ(top->getChild(1), nullptr);
+    ASSERT_EQ(kid->getParentCount(), 1);
+    EXPECT_EQ(kid->getParent(0), top);
+
+    auto* later = loadAs<zuGroup>("later");
+    auto* moved = loadAs<zuTransform>("moved");
+    ASSERT_TRUE(later && moved);
+    ASSERT_EQ(moved->getChildCount(), 1);
+    EXPECT_EQ(moved->getChild(0), kid);
     ASSERT_TRUE(map->resolveUnresolvedSymbols(symbols));
-    EXPECT_EQ(top->children()->get(1), later);
-    ASSERT_EQ(later->parents()->getCount(), 1u);
-    EXPECT_EQ(later->parents()->get(0), top);
+    EXPECT_EQ(top->getChild(1), later);
+    EXPECT_EQ(top->getChild(2), moved);
+    ASSERT_EQ(later->getParentCount(), 1);
+    EXPECT_EQ(later->getParent(0), top);
+    ASSERT_EQ(moved->getParentCount(), 1);
+    EXPECT_EQ(moved->getParent(0), top);
+    ASSERT_EQ(kid->getParentCount(), 2);
+    EXPECT_EQ(kid->getParent(1), moved);
+    EXPECT_TRUE(warnings().empty());
+
+    // The group's child list keeps the parents right when the groups go.
+    zuSmartPointer<zuNode> keptKid = kid;
+    zuSmartPointer<zuGroup> keptLater = later;
+    symbols = nullptr;
+    map->removeAllLoadedSymbols();
+    EXPECT_EQ(keptLater->getParentCount(), 0);
+    EXPECT_EQ(keptKid->getParentCount(), 0);
+}
+
+// Counted references never close a cycle (its objects would never be released): a group that
+// lists itself or two groups that list each other; a list of other objects is no cycle.
+TEST_F(RegistryMap, AReferenceThatWouldCloseACycleIsRefused) {
+    loadText("[self]\nzuClassName = zuGroup\nchildList = self\n"
+             "[left]\nzuClassName = zuGroup\nchildList = right\n"
+             "[right]\nzuClassName = zuGroup\nchildList = left\n"
+             "[scene]\nzuClassName = zuMapScene\nparts = wheel\n"
+             "[wheel]\nzuClassName = zuMapRoundPart\n");
+    const int64_t groups = zuGroup::getClassMeta()->getInstanceCount();
+    zuSmartPointer<zuUnresolvedSymbolList> symbols = zuCreateRef<zuUnresolvedSymbolList>();
+    EXPECT_EQ(map->preloadAllDefinedSections(registry, true, symbols), 5);
+    EXPECT_TRUE(map->resolveUnresolvedSymbols(symbols));
+    auto* self = zuCast<zuGroup>(map->getLoadedSymbols()->find("self"));
+    auto* left = zuCast<zuGroup>(map->getLoadedSymbols()->find("left"));
+    auto* right = zuCast<zuGroup>(map->getLoadedSymbols()->find("right"));
+    ASSERT_TRUE(self && left && right);
+    EXPECT_EQ(self->getChild(0), nullptr);
+    EXPECT_EQ(left->getChild(0), right);
+    EXPECT_EQ(right->getChild(0), nullptr) << "the link that would close the cycle";
+    auto* scene = zuCast<zuMapScene>(map->getLoadedSymbols()->find("scene"));
+    ASSERT_TRUE(scene && scene->parts()->getCount() == 1) << "no cycle there";
+    const char* tail = ", which would close a cycle of counted references; the reference is not set.";
+    EXPECT_EQ(warnings(),
+              (std::vector<std::string>{
+                  std::string("zuObjectRegistryMap: section \"self\" refers to \"self\" in zuGroup::_childList") + tail,
+                  std::string("zuObjectRegistryMap: section \"right\" refers to \"left\" in zuGroup::_childList") + tail}));
+
+    // Nothing is left over once the map lets go.
+    symbols = nullptr;
+    map->removeAllLoadedSymbols();
+    EXPECT_EQ(zuGroup::getClassMeta()->getInstanceCount(), groups);
+}
+
+// Loading one section at a time meets the same refusal.
+TEST_F(RegistryMap, ASectionLoadedAloneCannotListItself) {
+    loadText("[self]\nzuClassName = zuGroup\nchildList = self\n");
+    const int64_t groups = zuGroup::getClassMeta()->getInstanceCount();
+    zuSmartPointer<zuUnresolvedSymbolList> symbols = zuCreateRef<zuUnresolvedSymbolList>();
+    auto* self = loadAs<zuGroup>("self", nullptr, symbols);
+    ASSERT_NE(self, nullptr);
+    EXPECT_TRUE(map->resolveUnresolvedSymbols(symbols));
+    EXPECT_EQ(self->getChild(0), nullptr);
+    EXPECT_EQ(warnings(), std::vector<std::string>{"zuObjectRegistryMap: section \"self\" refers to \"self\" in "
+                                                   "zuGroup::_childList, which would close a cycle of counted "
+                                                   "references; the reference is not set."});
+    symbols = nullptr;
+    map->removeAllLoadedSymbols();
+    EXPECT_EQ(zuGroup::getClassMeta()->getInstanceCount(), groups);
 }
 
 class TextFile {
@@ -515,6 +611,14 @@ TEST_F(RegistryMap, TextFilesAreReadWithACap) {
     r->setFilename(empty.path.c_str());
     EXPECT_TRUE(r->resolveString(nullptr, nullptr));
     EXPECT_EQ(r->getResolvedString(), zuStringRef(""));
+
+    // A FIFO would block the read for good.
+    const std::string fifo = empty.path + ".fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    r->setFilename(fifo.c_str());
+    EXPECT_FALSE(r->resolveString(nullptr, nullptr));
+    EXPECT_EQ(r->getResolvedString(), zuStringRef(""));
+    std::remove(fifo.c_str());
 
     TextFile big("");
     ASSERT_EQ(truncate(big.path.c_str(), off_t(zuTextFileResolver::kMaxTextFileSize) + 1), 0);

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace Tovi::Utils;
 
 enum zuTestQuality : int { kQualityLow = 0, kQualityHigh = 1, kQualityBest = 2 };
@@ -148,8 +150,6 @@ TEST_F(RegistryValues, VolumesReadIntoTheObjectsHeld) {
     EXPECT_TRUE(zuGetRegistryValue(registry, section, "bounds", box, nullptr));
     EXPECT_EQ(box->getMin(), zuVec3f(-2, -2, -2));
     EXPECT_EQ(box->getMax(), zuVec3f(2, 2, 2));
-    EXPECT_FALSE(zuGetRegistryValue(registry, section, "missing", box, nullptr));
-    EXPECT_EQ(box->getMax(), zuVec3f(2, 2, 2));
     EXPECT_FALSE(zuGetRegistryValue(registry, section, "half", box, nullptr));
     EXPECT_EQ(box->getMax(), zuVec3f(2, 2, 2));
     zuSmartPointer<zuAABox> none;
@@ -166,25 +166,63 @@ TEST_F(RegistryValues, VolumesReadIntoTheObjectsHeld) {
     EXPECT_TRUE(zuGetRegistryValue(registry, section, "pick", pick, nullptr));
     EXPECT_EQ(pick->getDirection(), zuVec3f(0, 0, -1));
     EXPECT_FLOAT_EQ(pick->getLength(), 10);
+}
 
-    // Defaults stored for missing keys: the fixed texts without a default object, the compact form
-    // of the default object otherwise.
-    EXPECT_FALSE(zuGetRegistryValue(registry, section, "newBox", box, nullptr, true));
-    EXPECT_STREQ(registry->getRawValue(section, "newBox"), kAABoxDefaultText);
-    EXPECT_FALSE(zuGetRegistryValue(registry, section, "newSphere", ball, nullptr, true));
-    EXPECT_STREQ(registry->getRawValue(section, "newSphere"), kSphereDefaultText);
-    EXPECT_FALSE(zuGetRegistryValue(registry, section, "newPlane", floor, nullptr, true));
-    EXPECT_STREQ(registry->getRawValue(section, "newPlane"), kPlaneDefaultText);
-    EXPECT_FALSE(zuGetRegistryValue(registry, section, "newRay", pick, nullptr, true));
-    EXPECT_STREQ(registry->getRawValue(section, "newRay"), kRayDefaultText);
-    EXPECT_FALSE(zuGetRegistryValue(registry, section, "ownBall", ball, ball.get(), true));
-    EXPECT_STREQ(registry->getRawValue(section, "ownBall"), "< <1.000000,2.000000,3.000000>, 4.000000 >");
-    // And the fixed texts read as what they describe.
-    EXPECT_TRUE(zuGetRegistryValue(registry, section, "newBox", box, nullptr));
-    EXPECT_EQ(box->getMin(), zuVec3f(-1, -1, -1));
-    EXPECT_TRUE(zuGetRegistryValue(registry, section, "newRay", pick, nullptr));
-    EXPECT_EQ(pick->getDirection(), zuVec3f(0, 0, -1));
-    EXPECT_FLOAT_EQ(pick->getLength(), 1);
+// A missing key reads the default's text: the unit shape without a default object, the default
+// object's values otherwise. The volume then holds them and the answer is true; with the flag the
+// text is also stored for the key.
+TEST_F(RegistryValues, VolumesOfMissingKeysTakeTheDefault) {
+    zuSmartPointer<zuAABox> box = zuCreateRef<zuAABox>(), otherBox = zuCreateRef<zuAABox>();
+    otherBox->set(zuVec3f(0, 0, 0), zuVec3f(3, 4, 5));
+    zuSmartPointer<zuSphere> ball = zuCreateRef<zuSphere>(), otherBall = zuCreateRef<zuSphere>();
+    otherBall->set(zuVec3f(1, 2, 3), 4);
+    zuSmartPointer<zuPlane> floor = zuCreateRef<zuPlane>();
+    zuSmartPointer<zuRay> pick = zuCreateRef<zuRay>();
+    using Read = std::function<bool(const char* key, bool storeDefault)>;
+    auto volume = [&](auto& held, const auto* def) -> Read {
+        return [&held, def, this](const char* key, bool store) {
+            return zuGetRegistryValue(registry, section, key, held, def, store);
+        };
+    };
+    auto text = [](auto& held, const char* form) {
+        return [&held, form] { return std::string(zuConvertToString(held.get(), form).text()); };
+    };
+    struct Case {
+        const char* key;
+        bool store;
+        Read read;
+        std::function<std::string()> held;
+        const char* expected;
+        const char* stored; // the text stored for the key with the flag
+    };
+    const char* unitBox = "< <-1.000000,-1.000000,-1.000000>, <1.000000,1.000000,1.000000> >";
+    const char* ownBox = "< <0.000000,0.000000,0.000000>, <3.000000,4.000000,5.000000> >";
+    const char* ownBall = "< <1.000000,2.000000,3.000000>, 4.000000 >";
+    const zuAABox* noBox = nullptr;
+    const zuSphere* noBall = nullptr;
+    const zuPlane* noPlane = nullptr;
+    const zuRay* noRay = nullptr;
+    const Case cases[] = {
+        {"missingBox", false, volume(box, noBox), text(box, kAABoxCompactForm), unitBox, nullptr},
+        {"newBox", true, volume(box, noBox), text(box, kAABoxCompactForm), unitBox, kAABoxDefaultText},
+        {"ownBox", true, volume(box, otherBox.get()), text(box, kAABoxCompactForm), ownBox, ownBox},
+        {"newSphere", true, volume(ball, noBall), text(ball, kSphereCompactForm),
+         "< <0.000000,0.000000,0.000000>, 1.000000 >", kSphereDefaultText},
+        {"ownBall", false, volume(ball, otherBall.get()), text(ball, kSphereCompactForm), ownBall, nullptr},
+        {"newPlane", true, volume(floor, noPlane), text(floor, kPlaneCompactForm),
+         "< <0.000000,0.000000,0.000000>, <0.000000,0.000000,1.000000> >", kPlaneDefaultText},
+        {"newRay", true, volume(pick, noRay), text(pick, kRayCompactForm),
+         "< <0.000000,0.000000,0.000000>, <0.000000,0.000000,-1.000000> >", kRayDefaultText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        EXPECT_TRUE(c.read(c.key, c.store));
+        EXPECT_EQ(c.held(), c.expected);
+        if (c.stored)
+            EXPECT_STREQ(registry->getRawValue(section, c.key), c.stored);
+        else
+            EXPECT_EQ(registry->getRawValue(section, c.key), nullptr);
+    }
 }
 
 TEST_F(RegistryValues, WritersStoreTheCompactForms) {

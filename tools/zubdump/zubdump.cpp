@@ -61,7 +61,10 @@ int main(int argc, char** argv) {
     zuSmartPointer<zuZUBFile> zub = zuCreate<zuZUBFile>();
     zub->setLoadDependencies(loadDependencies);
     if (!zub->read(file)) return 1;
-    std::string text = zuDirectoryPrinter(options).print(zub);
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    // Streamed: the text of a large file never has to fit in memory at once.
+    if (!zuDirectoryPrinter(options).print(zub, stdout)) {
+        std::fprintf(stderr, "zubdump: cannot write the output\n");
+        return 1;
+    }
     return 0;
 }

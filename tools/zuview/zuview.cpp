@@ -15,6 +15,7 @@
 #include "viewdeck/options/zuCommandLine.h"
 #include "viewdeck/viewdeckLibrary.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -47,14 +48,16 @@ void loadScene(zuLookoutCore* core, const char* fileName, int instances) {
     }
 }
 
-// Keeps frames at least 1 / maxFrameRate seconds apart (no limit for a rate of 0 or less).
+// Keeps frames at least 1 / maxFrameRate seconds apart (no limit for a rate of 0 or less). The
+// period is held to an hour: a tinier rate would be a period no clock can count.
 class FrameLimiter {
 public:
-    explicit FrameLimiter(float maxFrameRate)
-        : _period(maxFrameRate > 0 ? std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                         std::chrono::duration<double>(1.0 / maxFrameRate))
-                                   : std::chrono::steady_clock::duration::zero()),
-          _next(std::chrono::steady_clock::now()) {}
+    explicit FrameLimiter(float maxFrameRate) : _period(periodOf(maxFrameRate)), _next(std::chrono::steady_clock::now()) {}
+    static std::chrono::steady_clock::duration periodOf(float rate) {
+        if (!(rate > 0)) return std::chrono::steady_clock::duration::zero();
+        const double seconds = std::min(1.0 / double(rate), 3600.0);
+        return std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+    }
     void wait() {
         if (_period == std::chrono::steady_clock::duration::zero()) return;
         _next += _period;
@@ -144,8 +147,8 @@ int main(int argc, char** argv) {
     // A window without input (offscreen) could never be closed: it shows the benchmark's frames.
     const bool benchmark = options.benchmark || !core->getWindow()->hasDeviceInput();
     if (!options.benchmark && benchmark)
-        zuReportNotice("the window takes no input: running %d frames as the benchmark does",
-                       options.benchmarkSkipFrames + options.benchmarkFrames);
+        zuReportNotice("the window takes no input: running %lld frames as the benchmark does",
+                       static_cast<long long>(options.benchmarkSkipFrames) + options.benchmarkFrames);
     if (benchmark)
         runBenchmark(core, options, core->getWindow());
     else

@@ -195,9 +195,14 @@ bool zuCommandLine::matchSetting(const zuStringRefList* args, int& index) {
         const zuViewerSettingInfo& info = table[s];
         const char* value = nullptr;
         if (!getOptionString(args, index, info.option, value)) continue;
-        // Convert once into this object; the defaults take the same value only when it converted.
-        if (convertSetting(info.kind, value, info.address(*this)))
+        // Convert once into this object; the defaults take the same value only when it converted
+        // and is in range.
+        zuViewerSettings converted = *this;
+        if (convertSetting(info.kind, value, info.address(converted)) &&
+            zuCheckViewerSetting(info, info.address(converted), info.address(*this))) {
+            copySetting(info.kind, info.address(*this), info.address(converted));
             copySetting(info.kind, info.address(*_defaults), info.address(*this));
+        }
         return true;
     }
     return false;

@@ -118,6 +118,14 @@ struct zuViewerSettingInfo {
 ZU_VIEWDECK_API const zuViewerSettingInfo* zuGetViewerSettingTable();
 ZU_VIEWDECK_API int zuGetViewerSettingCount();
 
+// Whether `value` (of the setting's kind) may be used for the setting. The numbers that feed
+// arithmetic (buffer bits, swap interval, sample count, refresh and frame rates, frame counts) have
+// a range; outside it, and for a number that is none (NaN), this reports "The setting %s = %s is
+// out of range (%s); %s is used instead." with `kept` shown as the value that stays, and answers
+// false. Any other value answers true.
+ZU_VIEWDECK_API bool zuCheckViewerSetting(const zuViewerSettingInfo& setting, const void* value,
+                                          const void* kept);
+
 // The current settings of the process: built-in values overlaid by the settings section of the
 // process registry ("LOOKOUT", or "Viewer" when there is none). One shared instance lives while
 // anything holds it; the last release destroys it, so the next getInstance reads the registry anew.

@@ -1,5 +1,6 @@
 #include "viewdeck/options/zuCommandLine.h"
 
+#include "foundation/core/tests/fixtures/zuReportCapture.h"
 #include "viewdeck/tests/fixtures/zuViewdeckTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -159,6 +160,58 @@ TEST_F(CommandLine, OptionPassStoresSettingsAndFiles) {
         }
         EXPECT_EQ(files(cl), c.files) << "after: " << what;
     }
+}
+
+// Numbers that feed arithmetic (buffer bits, sizes, rates, frame counts) are taken only within
+// their range, from the command line as from the settings section; outside it the value stays,
+// with a warning. A colour depth of 2^31-1 bits or a rate of 1e-12 frames per second used to
+// overflow the visual context's set-up and the frame limiter.
+TEST_F(CommandLine, NumbersThatFeedArithmeticStayInTheirRange) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* key;
+        const char* kept;
+        const char* warning; // empty when the value is taken
+    };
+    const Case cases[] = {
+        {{"--color-bits", "2147483647"}, "colorBits", "-1",
+         "The setting colorBits = 2147483647 is out of range (-1 to 96); -1 is used instead."},
+        {{"--maximum-frame-rate", "1e-12"}, "maxFrameRate", "0",
+         "The setting maxFrameRate = 1e-12 is out of range (0, or 0.001 to 100000); 0 is used instead."},
+        {{"--maximum-frame-rate", "nan"}, "maxFrameRate", "0",
+         "The setting maxFrameRate = nan is out of range (0, or 0.001 to 100000); 0 is used instead."},
+        {{"--maximum-frame-rate", "0"}, "maxFrameRate", "0", ""},
+        {{"--maximum-frame-rate", "30"}, "maxFrameRate", "30", ""},
+        {{"--benchmark-skip-frames", "2147483647"}, "benchmarkSkipFrames", "5",
+         "The setting benchmarkSkipFrames = 2147483647 is out of range (0 to 1e+08); 5 is used instead."},
+        {{"--stencil-bits", "-2"}, "stencilBits", "-1",
+         "The setting stencilBits = -2 is out of range (-1 to 32); -1 is used instead."},
+        {{"--depth-bits", "24"}, "depthBits", "24", ""},
+        {{"--swap-interval", "-1"}, "swapInterval", "-1", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        zuReportCapture capture;
+        zuArgv argv(c.args);
+        zuCommandLine cl(argv.argc(), argv.argv());
+        EXPECT_EQ(settingText(cl, c.key), c.kept);
+        EXPECT_EQ(settingText(*cl.getDefaults(), c.key), c.kept);
+        if (*c.warning)
+            EXPECT_EQ(capture.reports(), std::vector<std::string>{std::string("warning: ") + c.warning});
+        else
+            EXPECT_TRUE(capture.reports().empty());
+    }
+    zuReportCapture capture;
+    zuRegistryRestore::set("[LOOKOUT]\ncolorBits = 2147483647\nmaxFrameRate = 1e-12\nheight = 600\n");
+    zuViewerDefaults d;
+    EXPECT_EQ(d.colorBits, -1);
+    EXPECT_EQ(d.maxFrameRate, 0.0f);
+    EXPECT_EQ(d.height, 600);
+    EXPECT_EQ(capture.reports(),
+              (std::vector<std::string>{
+                  "warning: The setting maxFrameRate = 1e-12 is out of range (0, or 0.001 to 100000); 0 is used "
+                  "instead.",
+                  "warning: The setting colorBits = 2147483647 is out of range (-1 to 96); -1 is used instead."}));
 }
 
 TEST_F(CommandLine, AFailedVectorKeepsEachSideItsOwnValue) {

@@ -174,6 +174,25 @@ TEST_F(LookoutCore, ACoreIsBornWithItsPartsAndCheckPoints) {
     EXPECT_GE(core->getDispatcher()->getReceivers()->find(core->getWindowResizeReceiver()), 0);
 }
 
+// The empty reference's texts ("" or "null", as a settings file may give them) never take a part
+// the core made with itself: the core keeps working and releases cleanly.
+TEST_F(LookoutCore, ThePartsMadeWithTheCoreCannotBeClearedByText) {
+    int owned = 0;
+    for (zuMetaField* f : zuLookoutCore::getClassMeta()->getMetaFields()) {
+        if (!f->isCreatedWithOwner()) continue;
+        ++owned;
+        zuObject* part = *static_cast<zuObject**>(f->getAddress(core.get()));
+        for (const char* text : {"", "null"}) {
+            EXPECT_FALSE(f->setByString(core, text)) << f->getName().text();
+            EXPECT_EQ(*static_cast<zuObject**>(f->getAddress(core.get())), part) << f->getName().text();
+        }
+    }
+    EXPECT_GT(owned, 5);
+    core->begin();
+    core->handleEvents();
+    core = nullptr;
+}
+
 TEST_F(LookoutCore, EventsRunWithoutAScheduler) {
     core->setScheduler(nullptr);
     core->begin();

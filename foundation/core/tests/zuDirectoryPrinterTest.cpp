@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -135,6 +138,56 @@ TEST(DirectoryPrinterDepth, ADeepTreePrintsWithoutRecursionAndBoundedIndent) {
     for (size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
         longest = std::max(longest, end - start);
     EXPECT_LT(longest, 120u);
+}
+
+} // namespace
+
+namespace {
+
+// A scene file whose many objects and lists share one long text: the text is printed once and
+// then named, so the output follows the file's size, not the number of uses; the streamed output
+// is the same text.
+TEST(DirectoryPrinterSharing, ALongTextHeldByManyObjectsIsPrintedOnce) {
+    zuRegisterZUBTestClasses();
+    const std::string longText(2000, 'x');
+    const int nodes = 1000;
+    zuSmartPointer<zuZUBFile> out = zuCreate<zuZUBFile>();
+    for (int i = 0; i < nodes; ++i) out->appendObject(node(longText.c_str(), i));
+    zuSmartPointer<zuStringRefList> names = zuCreate<zuStringRefList>();
+    for (int i = 0; i < 3; ++i) names->append(zuStringRef(longText.c_str()));
+    names->append(zuStringRef("short"));
+    zuSmartPointer<zuObjectEntry> entry = zuCreate<zuObjectEntry>();
+    entry->setName("names");
+    entry->setObject(names);
+    out->insertEntry(entry);
+    const std::string file =
+        (fs::temp_directory_path() / ("zubprint-shared-" + std::to_string(::getpid()) + ".zub")).string();
+    ASSERT_EQ(out->write(file.c_str()), 1);
+    if (const char* seeds = std::getenv("ZU_ZUB_SEED_DIR"))
+        fs::copy_file(file, fs::path(seeds) / "sharedtext.zub", fs::copy_options::overwrite_existing);
+    zuSmartPointer<zuZUBFile> d = zuCreate<zuZUBFile>();
+    ASSERT_TRUE(d->read(file.c_str()));
+    fs::remove(file);
+
+    const std::string text = zuDirectoryPrinter().print(d);
+    size_t uses = 0;
+    for (size_t at = 0; (at = text.find(longText, at)) != std::string::npos; at += longText.size()) ++uses;
+    EXPECT_EQ(uses, 1u);
+    EXPECT_LT(text.size(), longText.size() + 200u * nodes);
+    EXPECT_NE(text.find("_name = \"" + longText + "\" ($1, 2000 characters)\n"), std::string::npos);
+    EXPECT_NE(text.find("_name = text $1 (2000 characters, see above)\n"), std::string::npos);
+    EXPECT_NE(text.find("_data = [4] text $1 (2000 characters, see above); text $1 (2000 characters, see "
+                        "above); text $1 (2000 characters, see above); \"short\"\n"),
+              std::string::npos);
+
+    std::FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(zuDirectoryPrinter().print(d, f));
+    std::string streamed(static_cast<size_t>(std::ftell(f)), '\0');
+    std::rewind(f);
+    EXPECT_EQ(std::fread(streamed.data(), 1, streamed.size(), f), streamed.size());
+    std::fclose(f);
+    EXPECT_EQ(streamed, text);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -95,6 +97,36 @@ TEST_F(File, OpenFailuresAreReported) {
     EXPECT_EQ(f->print("%d", 1), -1);
     EXPECT_EQ(f->savePosition(), -1);
     EXPECT_EQ(f->getFileSize(), -1);
+}
+
+// A FIFO with no writer would block an open for reading forever, and one with no reader an open
+// for writing; folders and devices are no files either. None is opened, in any mode, and a file a
+// mode creates still is.
+TEST_F(File, OnlyRegularFilesAreOpened) {
+    const std::string fifo = _name + ".fifo";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const std::string folder = fs::temp_directory_path().string();
+    struct Case {
+        const char* path;
+        const char* how;
+    };
+    const Case cases[] = {{fifo.c_str(), "r"}, {fifo.c_str(), "rb"}, {fifo.c_str(), "w"}, {fifo.c_str(), "a+"},
+                          {folder.c_str(), "r"}, {"/dev/null", "r"},  {"/dev/null", "wb"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.path) + " " + c.how);
+        _reports.clear();
+        zuSmartPointer<zuFile> f = zuCreate<zuFile>();
+        EXPECT_FALSE(f->open(c.path, c.how));
+        EXPECT_FALSE(f->isOpen());
+        ASSERT_EQ(_reports.size(), 1u);
+        EXPECT_NE(_reports[0].find("cannot open: not a regular file"), std::string::npos) << _reports[0];
+    }
+    fs::remove(fifo);
+    zuSmartPointer<zuFile> made = zuCreate<zuFile>();
+    ASSERT_TRUE(made->open(_name.c_str(), "a"));
+    EXPECT_GT(made->print("made"), 0);
+    made->close();
+    EXPECT_EQ(fs::file_size(_name), 4u);
 }
 
 } // namespace

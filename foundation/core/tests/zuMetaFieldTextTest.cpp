@@ -419,4 +419,27 @@ TEST_F(MetaFieldText, AFailedArrayOfReferencesKeepsWhatItHolds) {
     EXPECT_EQ(b->getRefCount(), 1);
 }
 
+// The empty reference's texts clear a plain reference, but a field created with its owner keeps
+// its object: the owner relies on it (and would otherwise find null where it made an object).
+TEST_F(MetaFieldText, AFieldCreatedWithItsOwnerKeepsItsObject) {
+    zuRegisterZUBTestClasses();
+    zuSmartPointer<zuTestAllKinds> o = zuCreate<zuTestAllKinds>();
+    zuSmartPointer<zuNamedObject> child = zuCreate<zuNamedObject>();
+    zuObject* raw = child.get();
+    zuTestAllKinds::getk_child()->setFromMemory(o, &raw);
+    for (const char* text : {"", "null", "  null "}) {
+        SCOPED_TRACE(text);
+        for (zuMetaField* f : zuTestAllKinds::getClassMeta()->getMetaFields()) {
+            if (!f->isCreatedWithOwner()) continue;
+            zuObject* before = *static_cast<zuObject**>(f->getAddress(o));
+            ASSERT_NE(before, nullptr) << f->getName().text();
+            EXPECT_FALSE(f->setByString(o, text)) << f->getName().text();
+            EXPECT_EQ(*static_cast<zuObject**>(f->getAddress(o)), before) << f->getName().text();
+        }
+    }
+    EXPECT_TRUE(zuTestAllKinds::getk_child()->setByString(o, "null"));
+    EXPECT_EQ(*static_cast<zuObject**>(zuTestAllKinds::getk_child()->getAddress(o)), nullptr);
+    EXPECT_EQ(child->getRefCount(), 1);
+}
+
 } // namespace

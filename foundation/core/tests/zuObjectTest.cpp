@@ -1,11 +1,13 @@
 #include "foundation/core/zuCore.h"
 #include "foundation/core/zuDataList.h"
+#include "foundation/core/zuHash.h"
 #include "foundation/core/zuNamedObject.h"
 #include "foundation/core/zuObjectList.h"
 #include "foundation/core/zuReflect.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -76,6 +78,23 @@ public:
 };
 ZU_IMPLEMENT_CLASS(zuTestHolder)
 
+// Fields whose defaults a test changes; no other test creates these classes.
+#define ZU_FIELDS_zuTestDefaults(F)                                                                          \
+    F(int, _count, 7, )                                                                                      \
+    F(zuStringRef, _label, "declared", )                                                                     \
+    F(TestColour, _colour, kRed, )                                                                           \
+    F(double, _weight, 0.5, )
+class zuTestDefaults : public zuNamedObject {
+    ZU_DECLARE_CLASS(zuTestDefaults, zuNamedObject)
+};
+ZU_IMPLEMENT_CLASS(zuTestDefaults)
+
+#define ZU_FIELDS_zuTestDefaultsDerived(F) F(float, _extra, 1.0f, )
+class zuTestDefaultsDerived : public zuTestDefaults {
+    ZU_DECLARE_CLASS(zuTestDefaultsDerived, zuTestDefaults)
+};
+ZU_IMPLEMENT_CLASS(zuTestDefaultsDerived)
+
 namespace {
 
 class ObjectModel : public ::testing::Test {
@@ -99,6 +118,54 @@ TEST_F(ObjectModel, CreationGivesDefaultsAndRunsHooksInOrder) {
     d->setName("x");
     d = nullptr;
     EXPECT_EQ(hookLog().back(), "release x");
+}
+
+TEST_F(ObjectModel, ObjectsStartAtTheDefaultsTheirFieldsHaveWhenTheyAreCreated) {
+    zuMetaObject* base = zuTestDefaults::getClassMeta();
+    zuMetaObject* derived = zuTestDefaultsDerived::getClassMeta();
+    zuObjectPtr before = derived->createInstance();
+    struct Case {
+        const char* field;
+        const char* changed;
+    };
+    const Case cases[] = {{"_count", "11"},
+                          {"_label", "from settings"},
+                          {"_colour", "kGreen"},
+                          {"_weight", "2.25"},
+                          {"_extra", "-3"}};
+    auto texts = [&](zuObject* o) {
+        std::vector<std::string> v;
+        for (const Case& c : cases) v.push_back(derived->getMetaField(c.field)->getAsString(o));
+        return v;
+    };
+    const std::vector<std::string> declared = texts(before);
+    EXPECT_EQ(declared, (std::vector<std::string>{"7", "declared", "kRed", "0.5", "1"}));
+
+    // Each default changed through its meta field, as the registry map does with a value it reads.
+    zuObjectPtr scratch = derived->createInstance();
+    std::vector<std::string> changed;
+    for (const Case& c : cases) {
+        zuMetaField* f = derived->getMetaField(c.field);
+        ASSERT_TRUE(f->setByString(scratch, c.changed));
+        f->setDefaultFromCurrent(scratch);
+        changed.push_back(f->getAsString(scratch));
+    }
+    EXPECT_EQ(texts(zuObjectPtr(derived->createInstance())), changed);
+    zuObjectPtr plainBase = base->createInstance();
+    EXPECT_EQ(zuTestDefaults::k_count->getAsString(plainBase), "11");
+    EXPECT_EQ(zuTestDefaults::k_label->getAsString(plainBase), "from settings");
+    // An object made earlier keeps its values until it is reset.
+    EXPECT_EQ(texts(before), declared);
+    before->resetFields();
+    EXPECT_EQ(texts(before), changed);
+
+    // Back at the declared defaults, new objects are as they were.
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        zuMetaField* f = derived->getMetaField(cases[i].field);
+        ASSERT_TRUE(f->setByString(scratch, declared[i].c_str()));
+        f->setDefaultFromCurrent(scratch);
+    }
+    EXPECT_EQ(texts(zuObjectPtr(derived->createInstance())), declared);
 }
 
 TEST_F(ObjectModel, FieldsAreOrderedInheritedFirstWithKeys) {
@@ -259,6 +326,19 @@ TEST(StringRef, InternedTextsSharePointers) {
     EXPECT_TRUE(x.equals("hello"));
     EXPECT_FALSE(null.equals(""));
     EXPECT_TRUE(zuStringRef::find("never interned before 1234").isNull());
+}
+
+TEST(StringRef, TheKeyedHashIsSipHash24) {
+    uint64_t key[2];
+    unsigned char k[16], message[15];
+    for (int i = 0; i < 16; ++i) k[i] = static_cast<unsigned char>(i);
+    for (int i = 0; i < 15; ++i) message[i] = static_cast<unsigned char>(i);
+    std::memcpy(key, k, sizeof key);
+    // The reference vectors of the algorithm's authors.
+    EXPECT_EQ(zuKeyedHash(key, message, 15), 0xa129ca6149be45e5ull);
+    EXPECT_EQ(zuKeyedHash(key, message, 0), 0x726fdb47dd0e0e31ull);
+    EXPECT_EQ(zuTextHash("text"), zuTextHash(std::string("te") + "xt"));
+    EXPECT_NE(zuTextHash("text"), zuTextHash("texT"));
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "foundation/core/zuZUBFile.h"
 #include "foundation/core/tests/fixtures/zuZUBTestClasses.h"
 #include "foundation/core/zuBitMask.h"
+#include "foundation/core/zuDirectoryPrinter.h"
+#include "foundation/core/zuFileTransaction.h"
 #include "foundation/core/zuReport.h"
 #include "foundation/core/zuResource.h"
 
@@ -14,8 +16,10 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -695,6 +699,35 @@ TEST_F(ZUBFileEdits, WhatDoesNotFitIsReportedAndLeftAtItsDefault) {
     }
 }
 
+// A back reference may only name an object that a root or a counted reference keeps alive: the
+// object table lets go of the rest after a write, or when a host keeps the roots and releases the
+// file, and the reference would then dangle.
+TEST_F(ZUBFileEdits, ABackReferenceNeverOutlivesWhatItNames) {
+    FileMap m(_bytes);
+    std::vector<uint8_t> b = _bytes;
+    put32(b, nodeField(m, 2, 3), 0); // root's next: none, so only the table holds n
+    put32(b, nodeField(m, 0, 4), 5); // c's parent: n
+    writeBytes(path("unheld.zub"), b);
+    keepAsSeed(path("unheld.zub"), "unheld.zub");
+    zuSmartPointer<zuTestNode> root = readChanged(b);
+    ASSERT_NE(root, nullptr) << allReports();
+    EXPECT_TRUE(reported(zuReportLevel::Warning,
+                         "1 back references name objects that nothing in the file keeps "
+                         "alive (the first in object 1, a zuTestNode); they are left empty"))
+        << allReports();
+    auto* c = zuCast<zuTestNode>(root->children()->get(0));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->parent(), nullptr);
+    EXPECT_EQ(root->next(), nullptr);
+
+    // The host keeps the root and lets the file go: everything still reachable can be walked.
+    _in = nullptr;
+    zuSmartPointer<zuDirectory> kept = zuCreate<zuDirectory>();
+    kept->appendObject(root);
+    std::string text = zuDirectoryPrinter().print(kept);
+    EXPECT_NE(text.find("_name = \"c\""), std::string::npos) << text;
+}
+
 TEST_F(ZUBFile, AnEnumValueWithoutANameKeepsTheDefault) {
     zuSmartPointer<zuTestAllKinds> a = zuCreate<zuTestAllKinds>();
     zuTestField<zuTestShape>(a, K::k_shape) = kShapeSphere;
@@ -874,7 +907,7 @@ TEST_F(ZUBFile, AFailedWriteLeavesTheEarlierFileIntact) {
     auto leftovers = [&] {
         int n = 0;
         for (const auto& e : fs::directory_iterator(_dir))
-            n += e.path().string().find(".zubtmp") != std::string::npos;
+            n += e.path().string().find(zuFileTransaction::kInfix) != std::string::npos;
         return n;
     };
     {
@@ -927,6 +960,46 @@ TEST_F(ZUBFile, AFailedWriteLeavesTheEarlierFileIntact) {
     ASSERT_EQ(second->write(path("scene.zub").c_str()), 1);
     EXPECT_GT(readBytes(path("scene.zub")).size(), size_t(4) << 20);
     EXPECT_EQ(leftovers(), 0);
+}
+
+// A writer killed by the file-size signal leaves its temporary beside the intact earlier file; the
+// next write of that file removes it (the temporary names a process that no longer runs).
+TEST_F(ZUBFile, ATemporaryLeftByAKilledWriterIsRemovedByTheNextWrite) {
+    zuSmartPointer<zuZUBFile> small = zuCreate<zuZUBFile>();
+    small->appendObject(makeNode("small", 1));
+    ASSERT_EQ(small->write(path("scene.zub").c_str()), 1);
+    const std::vector<uint8_t> before = readBytes(path("scene.zub"));
+    auto temporaries = [&] {
+        int n = 0;
+        for (const auto& e : fs::directory_iterator(_dir))
+            n += e.path().filename().string().find(zuFileTransaction::kInfix) != std::string::npos;
+        return n;
+    };
+
+    zuSmartPointer<zuTestAllKinds> big = zuCreate<zuTestAllKinds>();
+    zuTestField<zuSmartPointer<zuIntList>>(big, K::k_intList)->setCount(1 << 20);
+    zuSmartPointer<zuZUBFile> large = zuCreate<zuZUBFile>();
+    large->appendObject(big);
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        struct rlimit limit;
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 64 * 1024;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        std::signal(SIGXFSZ, SIG_DFL);
+        large->write(path("scene.zub").c_str());
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << "status " << status;
+    EXPECT_EQ(temporaries(), 1);
+    EXPECT_EQ(readBytes(path("scene.zub")), before);
+
+    ASSERT_EQ(small->write(path("scene.zub").c_str()), 1);
+    EXPECT_EQ(temporaries(), 0);
+    EXPECT_EQ(readBytes(path("scene.zub")), before);
 }
 
 TEST_F(ZUBFile, ReadingAMissingFileOrAFolderFails) {
@@ -1110,6 +1183,97 @@ TEST_F(ZUBFile, ReadingTimeFollowsTheFileSizeHoweverTheTypesNest) {
             EXPECT_NE(zuCast<zuNamedObject>(in->getObject(0)), nullptr);
         }
     }
+}
+
+// Every object of a known class costs memory, also one whose record is empty: a file may make at
+// most a bounded multiple of its own size (and any file some megabytes), so a small file cannot
+// ask for gigabytes.
+TEST_F(ZUBFile, WhatAFileMakesIsBoundedByItsSize) {
+    struct Case {
+        const char* what;
+        uint32_t objects;
+        bool reads;
+    };
+    const Case cases[] = {{"a thousand empty records of a large class", 1000, true},
+                          {"a quarter of a million of them", 250000, false}};
+    zuMetaObject* kinds = zuTestAllKinds::getClassMeta();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        _reports.clear();
+        CraftedFile f;
+        CraftedFile::u32(f.clas, 1);
+        CraftedFile::u32(f.clas, f.str("zuTestAllKinds"));
+        CraftedFile::u32(f.clas, 0);
+        CraftedFile::u32(f.deps, 0);
+        f.emptyObjects(c.objects);
+        CraftedFile::u32(f.xref, 0);
+        f.ownDirectory({1});
+        std::vector<uint8_t> b = f.bytes();
+        if (c.reads) {
+            writeBytes(path("empty-records.zub"), b);
+            keepAsSeed(path("empty-records.zub"), "empty-records.zub");
+        }
+        const int64_t before = kinds->getInstanceCount();
+        zuSmartPointer<zuZUBFile> in = zuCreate<zuZUBFile>();
+        EXPECT_EQ(in->readFromMemory(b.data(), b.size(), "empty-records.zub"), c.reads) << allReports();
+        if (c.reads) {
+            EXPECT_EQ(in->getObjectTable().size(), c.objects);
+        } else {
+            EXPECT_TRUE(reported(zuReportLevel::Error, "250000 objects would take")) << allReports();
+            EXPECT_EQ(kinds->getInstanceCount(), before) << "nothing was made";
+            EXPECT_EQ(in->getObjectCount(), 0u);
+        }
+    }
+}
+
+// Memory that runs out while a file is read is an error of that read, not the end of the process.
+TEST_F(ZUBFile, RunningOutOfMemoryFailsTheRead) {
+    zuSmartPointer<zuZUBFile> out = zuCreate<zuZUBFile>();
+    zuSmartPointer<zuTestNode> root = makeNode("root", 1);
+    root->setNext(makeNode("next", 2));
+    out->appendObject(root);
+    out->appendObject(zuCreate<zuTestGreedy>());
+    ASSERT_EQ(out->write(path("greedy.zub").c_str()), 1);
+    const int64_t nodes = zuTestNode::getClassMeta()->getInstanceCount();
+    zuTestGreedy::failAllocation() = true;
+    zuSmartPointer<zuZUBFile> in = zuCreate<zuZUBFile>();
+    bool ok = in->read(path("greedy.zub").c_str());
+    zuTestGreedy::failAllocation() = false;
+    EXPECT_FALSE(ok);
+    EXPECT_TRUE(reported(zuReportLevel::Error, "greedy.zub: out of memory while reading")) << allReports();
+    EXPECT_EQ(in->getObjectCount(), 0u);
+    EXPECT_EQ(zuTestNode::getClassMeta()->getInstanceCount(), nodes) << "what was made is released";
+    EXPECT_TRUE(in->read(path("greedy.zub").c_str())) << allReports();
+}
+
+// A file whose texts are chosen so that an unkeyed hash sends them all to one place of the string
+// table (the same low bits under std::hash): they do not pile up, as the table is keyed per
+// process. Unkeyed, reading 50 000 of them took seconds where plain texts take milliseconds.
+TEST_F(ZUBFile, TextsChosenToCollideSpreadOverTheStringTable) {
+    const uint64_t bits = 14, mask = (uint64_t(1) << bits) - 1;
+    CraftedFile f;
+    char text[] = "zu-collide-aaaaaa";
+    const size_t digits = 6, first = sizeof text - 1 - digits;
+    const std::string_view view(text, sizeof text - 1);
+    const uint64_t target = std::hash<std::string_view>()(view) & mask;
+    while (f.strings.size() < 300) {
+        for (size_t d = sizeof text - 2; d >= first && ++text[d] > 'z'; --d) text[d] = 'a';
+        if ((std::hash<std::string_view>()(view) & mask) == target) f.str(std::string(view));
+    }
+    CraftedFile::u32(f.clas, 0);
+    CraftedFile::u32(f.deps, 0);
+    f.emptyObjects(0);
+    CraftedFile::u32(f.xref, 0);
+    f.ownDirectory({});
+    std::vector<uint8_t> b = f.bytes();
+    writeBytes(path("collide.zub"), b);
+    keepAsSeed(path("collide.zub"), "collide.zub");
+    zuSmartPointer<zuZUBFile> in = zuCreate<zuZUBFile>();
+    ASSERT_TRUE(in->readFromMemory(b.data(), b.size(), "collide.zub")) << allReports();
+    for (const std::string& t : f.strings) EXPECT_TRUE(zuStringRef::find(t).equals(t.c_str()));
+    zuStringPoolStatistics stats = zuStringRef::getPoolStatistics();
+    EXPECT_LE(2 * stats.texts, stats.slots);
+    EXPECT_LT(stats.longestProbe, 64u) << "of " << stats.slots << " slots";
 }
 
 // A chain of files each naming the next one several times, or two files that share a third:

@@ -360,6 +360,10 @@ TEST(WindowClass, NoWindowWhenNoneIsAllowed) {
         EXPECT_FALSE(w->open("bad", 0, 10));
         EXPECT_FALSE(w->isOpen());
         EXPECT_EQ(errors.back(), "Cannot open a window of 0x10 pixels");
+        // Sizes beyond any device's, which the surface's pixel counts could not hold.
+        EXPECT_FALSE(w->open("huge", 2147483647, 2147483647));
+        EXPECT_FALSE(w->isOpen());
+        EXPECT_EQ(errors.back(), "Cannot open a window of 2147483647x2147483647 pixels");
     }
     zuSetReportEcho(true);
     zuSetReportSink(previous);

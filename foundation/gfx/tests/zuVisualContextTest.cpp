@@ -124,6 +124,34 @@ TEST_F(VisualContext, BitCountsAreRequestedUntilAttachedThenReal) {
     EXPECT_GE(_context->getAlphaBits(handle), 0);
 }
 
+// Bit counts no device has are left to the device, with a warning: a colour depth of 2^31-1 bits
+// overflowed the per-channel sizes made from it.
+TEST_F(VisualContext, BitCountsNoDeviceHasAreLeftToTheDevice) {
+    std::vector<std::string> warnings;
+    zuReportSink previous =
+        zuSetReportSink([&](zuReportLevel, const std::string& text) { warnings.push_back(text); });
+    zuSetReportEcho(false);
+    zuRenderDestinationFormat format;
+    format.colorBits = 2147483647;
+    format.alphaBits = -2147483647 - 1;
+    format.depthBits = 33;
+    format.stencilBits = 8;
+    int handle = _context->createRenderDestination(format);
+    zuSetReportEcho(true);
+    zuSetReportSink(std::move(previous));
+    EXPECT_EQ(_context->getColorBits(handle), -1);
+    EXPECT_EQ(_context->getAlphaBits(handle), -1);
+    EXPECT_EQ(_context->getDepthBits(handle), -1);
+    EXPECT_EQ(_context->getStencilBits(handle), 8);
+    EXPECT_EQ(warnings,
+              (std::vector<std::string>{
+                  "A render destination of 2147483647 color bits cannot be made; the device's own choice is used.",
+                  "A render destination of -2147483648 alpha bits cannot be made; the device's own choice is used.",
+                  "A render destination of 33 depth bits cannot be made; the device's own choice is used."}));
+    ASSERT_TRUE(_context->openOffscreen(4, 4));
+    EXPECT_GE(_context->getColorBits(handle), 0) << "what the device chose";
+}
+
 TEST_F(VisualContext, FramesNeedASurfaceAndTheViewportFollowsItsSize) {
     EXPECT_NE(_context->getSkipFrame(), 0);
     EXPECT_FALSE(_context->beginScene());
