@@ -368,7 +368,7 @@ public:
         std::unordered_map<const WClass*, uint32_t> used;
         std::vector<const WClass*> usedOrder;
         for (uint32_t i = 0; i < n; ++i) {
-            const WClass* c = &classOf(_table[i]->getMeta());
+            const WClass* c = &classOf(writtenAs(_table[i])->getMeta());
             auto [it, added] = used.emplace(c, static_cast<uint32_t>(usedOrder.size()));
             if (added) usedOrder.push_back(c);
             objectClass[i] = it->second;
@@ -398,7 +398,7 @@ public:
         std::vector<uint64_t> sizes(n);
         uint64_t dataSize = 0;
         for (uint32_t i = 0; i < n; ++i) {
-            const zuObject* o = _table[i];
+            const zuObject* o = writtenAs(_table[i]);
             const WClass& c = _classes[_classIndex[o->getMeta()]];
             uint64_t s = c.fixed;
             if (c.scan)
@@ -476,7 +476,7 @@ public:
         out.u32(0);
         out.u64(dataSize);
         for (uint32_t i = 0; i < n && !out.failed(); ++i) {
-            const zuObject* o = _table[i];
+            const zuObject* o = writtenAs(_table[i]);
             const WClass& c = _classes[_classIndex[o->getMeta()]];
             _current = i + 1;
             out.u64(sizes[i]);
@@ -506,18 +506,32 @@ private:
 
     bool isKnown(const zuObject* o) const { return _index.count(o) || _external.count(o) || zuIsMetaData(o); }
 
+    // The object whose class and fields are written for o: its stand-in, when it has one.
+    const zuObject* writtenAs(const zuObject* o) const {
+        if (_standIns.empty()) return o;
+        auto it = _standIns.find(o);
+        return it == _standIns.end() ? o : it->second.get();
+    }
+
     void push(zuObject* o) {
         _index.emplace(o, UINT32_MAX); // on the stack: a reference back to it closes a cycle
         if (_hooks) {
             o->preWrite();
             o->preFileWrite();
         }
+        // The table keeps o itself, so that files depending on this one find it by its place; what
+        // is written there, and whose references are followed, is its stand-in.
+        const zuObject* written = o;
+        if (zuObject* standIn = o->getFileStandIn(); standIn && standIn != o) {
+            _standIns.emplace(o, standIn);
+            written = standIn;
+        }
         size_t begin = _kids.size();
-        const WClass& c = classOf(o->getMeta());
+        const WClass& c = classOf(written->getMeta());
         for (const WField& f : c.fields) {
             if (!f.type->scan) continue;
-            zuForEachReference(f.field, f.field->getAddress(o), [&](zuObject* t, const zuMetaField* slot) {
-                if (slot->isCounted()) _kids.push_back(t);
+            zuForEachReference(f.field, f.field->getAddress(written), [&](zuObject* t, const zuMetaField* slot) {
+                if (slot->isCounted() && t != o) _kids.push_back(t);
             });
         }
         _stack.push_back({o, begin, _kids.size(), begin});
@@ -529,6 +543,7 @@ private:
     std::unordered_map<const zuMetaObject*, uint32_t> _classIndex;
     std::deque<WClass> _classes;
     std::unordered_map<const zuObject*, uint32_t> _index;
+    std::unordered_map<const zuObject*, zuObjectPtr> _standIns;
     std::unordered_map<const zuObject*, std::pair<uint32_t, uint32_t>> _external;
     std::vector<zuObject*> _table;
     std::vector<Frame> _stack;
