@@ -68,7 +68,8 @@ std::FILE* zuOpenRegularFile(const char* name, const char* how, const char*& why
     return f;
 }
 
-int zuCreateReplacementFile(const std::string& target, const char* infix, std::string& tmpName, bool readable) {
+int zuCreateReplacementFile(const std::string& target, const char* infix, std::string& tmpName,
+                            bool readable) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         tmpName = target + infix + std::to_string(::getpid()) + "-" + std::to_string(counter++);

@@ -530,9 +530,10 @@ private:
         const WClass& c = classOf(written->getMeta());
         for (const WField& f : c.fields) {
             if (!f.type->scan) continue;
-            zuForEachReference(f.field, f.field->getAddress(written), [&](zuObject* t, const zuMetaField* slot) {
-                if (slot->isCounted() && t != o) _kids.push_back(t);
-            });
+            zuForEachReference(f.field, f.field->getAddress(written),
+                               [&](zuObject* t, const zuMetaField* slot) {
+                                   if (slot->isCounted() && t != o) _kids.push_back(t);
+                               });
         }
         _stack.push_back({o, begin, _kids.size(), begin});
     }

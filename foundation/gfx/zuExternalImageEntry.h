@@ -61,9 +61,9 @@ ZU_GFX_API bool zuIsPlainFileName(const char* name);
 
 // What zuResolveExternalImages found.
 struct zuExternalImageReport {
-    int resolved = 0;                  // images whose pixels were loaded
-    std::vector<std::string> missing;  // paths of image files that are not there or do not load
-    std::vector<std::string> refused;  // names that are not plain file names (never opened)
+    int resolved = 0;                 // images whose pixels were loaded
+    std::vector<std::string> missing; // paths of image files that are not there or do not load
+    std::vector<std::string> refused; // names that are not plain file names (never opened)
 };
 
 // Loads the pixels of every image a scene file read by `file` keeps beside it, through its

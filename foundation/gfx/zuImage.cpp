@@ -563,8 +563,8 @@ bool zuImage::readFileInfo(const char* fileName, FORMAT* format, int* width, int
     if (!fileName || !readWholeFile(fileName, bytes, reason)) return false;
     zuDecodedImage decoded;
     decoded.headerOnly = true;
-    if (!zuDecoderForContent(bytes.data(), bytes.size())(bytes.data(), bytes.size(), getMaxDecodedSide(), decoded,
-                                                         reason))
+    if (!zuDecoderForContent(bytes.data(), bytes.size())(bytes.data(), bytes.size(), getMaxDecodedSide(),
+                                                         decoded, reason))
         return false;
     if (format) *format = decoded.format;
     if (width) *width = decoded.width;
@@ -640,7 +640,8 @@ bool zuImage::write(std::FILE* file, const char* name) const {
     if (!png) {
         zuSmartPointer<zuImageData> bytes = zuCreate<zuImageData>(zuGetMemoryPool("Temporary"));
         if (!encode(bytes, false, name)) return false;
-        if (bytes->getCount() && std::fwrite(bytes->data(), 1, bytes->getCount(), file) != bytes->getCount()) {
+        if (bytes->getCount() &&
+            std::fwrite(bytes->data(), 1, bytes->getCount(), file) != bytes->getCount()) {
             reportWrite(name, std::strerror(errno));
             return false;
         }
@@ -673,7 +674,8 @@ bool zuImage::write(std::FILE* file, const char* name) const {
             return true;
         }
         bool drain() {
-            if (!buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), f) != buffer.size()) return fail();
+            if (!buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), f) != buffer.size())
+                return fail();
             buffer.clear();
             return true;
         }

@@ -10,6 +10,7 @@
 #include "foundation/math/zuMatrix.h"
 #include "scenesmith/scenesmithApi.h"
 
+class zuFile;
 class zuImpSceneGraphBuilder;
 
 // _textureCoordToChannel: entry k is the index of the channel that owns output texture-coordinate
@@ -31,6 +32,15 @@ public:
     // The static transform of output set `coord` (the owning channel's one-key UV transform), or
     // identity.
     virtual zuMatrix44f getTextureCoordTransform(int coord) const;
+
+    // The shader's part of a mesh's dump (zuImpXMLDump.h), after its "<shader type=1>" line: kinds
+    // with texture lists write them, the others nothing. False when a line could not be written.
+    virtual bool writeXMLFile(zuFile* /*file*/) const { return true; }
+    // Reads what writeXMLFile wrote; `prefix` goes before texture file names (the dump's folder).
+    // False, with the file back where the part began, when the text does not match.
+    virtual bool readXMLFile(zuImpSceneGraphBuilder* /*root*/, zuFile* /*file*/, const char* /*prefix*/) {
+        return true;
+    }
 };
 
 ZU_DECLARE_OBJECT_LIST(ZU_SCENESMITH_API, zuImpShaderBuilderList, zuImpShaderBuilder)

@@ -181,7 +181,8 @@ void zuImpFileStructure::updateExternalizedImage(zuDirectory* directory, zuObjec
         zuImage* image = entry ? zuCast<zuImage>(entry->getObject()) : nullptr;
         if (!image || !image->getFileName() || !*image->getFileName()) continue;
         const char* name = image->getFileName();
-        if (!(_extractPng && endsWithNoCase(name, kPngExtension)) && !(_extractTga && endsWithNoCase(name, kTgaExtension)))
+        if (!(_extractPng && endsWithNoCase(name, kPngExtension)) &&
+            !(_extractTga && endsWithNoCase(name, kTgaExtension)))
             continue;
         auto known = _export->loadable.find(name);
         if (known == _export->loadable.end())
@@ -201,11 +202,13 @@ void zuImpFileStructure::externalizeImage(zuDirectory* directory, zuImage* image
     if (image->isEmpty()) return; // no pixels to write: nothing is gained
     // Listed in the image info, the file lies beside the master, which carries the info.
     const std::string& place = byInfo ? getMasterFolder() : folder;
-    const std::string target = zuImpSubfileStructure::createFullFileName(place.c_str(), plain.c_str()).c_str();
+    const std::string target =
+        zuImpSubfileStructure::createFullFileName(place.c_str(), plain.c_str()).c_str();
     auto taken = _export->written.find(target);
     if (taken != _export->written.end() && taken->second != image && !samePixels(taken->second, image)) {
-        zuReportWarning("The image %s stays in the scene file: another image of this export is written as %s.",
-                        image->getFileName(), target.c_str());
+        zuReportWarning(
+            "The image %s stays in the scene file: another image of this export is written as %s.",
+            image->getFileName(), target.c_str());
         return;
     }
     if (written && taken == _export->written.end()) {
@@ -227,11 +230,13 @@ void zuImpFileStructure::externalizeImage(zuDirectory* directory, zuImage* image
     }
     if (byInfo) {
         zuDirectory* system = zuResource::getSceneFileResource()->getSystemDirectory();
-        if (auto* info = zuCast<zuImageInfo>(system->findOrCreateInfo("zuImageInfo"))) info->appendImage(image);
+        if (auto* info = zuCast<zuImageInfo>(system->findOrCreateInfo("zuImageInfo")))
+            info->appendImage(image);
         return;
     }
     for (uint32_t i = 0; i < directory->getEntryCount(); ++i)
-        if (auto* e = zuCast<zuExternalImageEntry>(directory->getEntry(i)); e && e->getImage() == image) return;
+        if (auto* e = zuCast<zuExternalImageEntry>(directory->getEntry(i)); e && e->getImage() == image)
+            return;
     zuSmartPointer<zuExternalImageEntry> entry = zuCreate<zuExternalImageEntry>(zuGetMemoryPool("User30"));
     entry->setDirectoryName(zuResource::getImageDirectoryName());
     entry->setModes(zuExternalImageEntry::kBesideScene, zuExternalImageEntry::kByContent);

@@ -245,9 +245,10 @@ TEST_F(FileImages, ObjectFilesCarryTheirOwnImagesAndNamesAreNotSharedByOtherPict
     zuImage* other = show(rootSet(), "other bark", picture("b/bark.png", 5).c_str());
     ASSERT_TRUE(sgb->writeToDisk(out("scene").c_str()));
     char warning[512];
-    std::snprintf(warning, sizeof warning,
-                  "warning: The image %s stays in the scene file: another image of this export is written as %s.",
-                  other->getFileName(), out("bark.png").c_str());
+    std::snprintf(
+        warning, sizeof warning,
+        "warning: The image %s stays in the scene file: another image of this export is written as %s.",
+        other->getFileName(), out("bark.png").c_str());
     EXPECT_EQ(reports(), std::vector<std::string>{warning});
 
     zuSmartPointer<zuZUBFile> objects = readBack("tree.zub");
@@ -315,8 +316,8 @@ TEST_F(FileImages, AFailedImageWriteLeavesTheEarlierFiles) {
     EXPECT_EQ(temporaries(), 0);
     ASSERT_FALSE(reports().empty());
     EXPECT_EQ(reports()[0], "error: Cannot write image noise.png: File too large");
-    EXPECT_EQ(reports().back(),
-              "warning: The files of " + out("scene.zub") + " are not replaced: the earlier ones are left as they were.");
+    EXPECT_EQ(reports().back(), "warning: The files of " + out("scene.zub") +
+                                    " are not replaced: the earlier ones are left as they were.");
 
     // A folder in the image's place fails it the same way.
     fs::remove(dir / "out" / "noise.png");

@@ -46,8 +46,8 @@ protected:
     int temporaries() const {
         int n = 0;
         for (const auto& e : fs::directory_iterator(fs::path(_name).parent_path()))
-            n += e.path().filename().string().rfind(fs::path(_name).filename().string() + zuFileTransaction::kInfix,
-                                                    0) == 0;
+            n += e.path().filename().string().rfind(
+                     fs::path(_name).filename().string() + zuFileTransaction::kInfix, 0) == 0;
         return n;
     }
 
@@ -186,8 +186,9 @@ TEST_F(File, AWrittenFileReplacesTheEarlierOneOnlyWhenComplete) {
     EXPECT_EQ(content(), "<group number=1>\n");
     EXPECT_EQ(temporaries(), 0);
     ASSERT_FALSE(_reports.empty());
-    EXPECT_NE(_reports.back().find("cannot write the file: File too large; the earlier file is left as it was"),
-              std::string::npos)
+    EXPECT_NE(
+        _reports.back().find("cannot write the file: File too large; the earlier file is left as it was"),
+        std::string::npos)
         << _reports.back();
 
     // A file released while open is closed the same way; "w+" reads back what it wrote.
@@ -257,37 +258,47 @@ TEST_F(File, ScanMatchesOnlyNumbersThatFitTheirType) {
         {".", real("%f"), 0, "-7.000000", 1},
         {"1e", real("%f"), 0, "-7.000000", 2},
         {"2.5e1x", real("%f"), 1, "25.000000", 5},
-        {"1e39", [](zuFile& f, std::string& v) {
+        {"1e39",
+         [](zuFile& f, std::string& v) {
              double x = 0;
              int n = f.scan("%lf", &x);
              v = std::to_string(x > 9e38 && x < 1.1e39);
              return n;
-         }, 1, "1", 4},
-        {"abcdefg\"", [](zuFile& f, std::string& v) {
+         },
+         1, "1", 4},
+        {"abcdefg\"",
+         [](zuFile& f, std::string& v) {
              char text[6] = {};
              int n = f.scan("%5[^\"]", text);
              v = text;
              return n;
-         }, 1, "abcde", 5},
-        {"\"", [](zuFile& f, std::string& v) {
+         },
+         1, "abcde", 5},
+        {"\"",
+         [](zuFile& f, std::string& v) {
              char text[6] = {};
              int n = f.scan("%5[^\"]", text);
              v = text;
              return n;
-         }, 0, "", 0},
-        {"<tri Id=3 shId=1><pt vtxId=4>", [](zuFile& f, std::string& v) {
+         },
+         0, "", 0},
+        {"<tri Id=3 shId=1><pt vtxId=4>",
+         [](zuFile& f, std::string& v) {
              int id = 0, sh = 0, vtx = 0, at = 0;
              int n = f.scan("<tri Id=%d shId=%d><pt vtxId=%d>%n", &id, &sh, &vtx, &at);
              v = std::to_string(id) + " " + std::to_string(sh) + " " + std::to_string(vtx) + " " +
                  std::to_string(at);
              return n;
-         }, 3, "3 1 4 29", 29},
-        {"100%", [](zuFile& f, std::string& v) {
+         },
+         3, "3 1 4 29", 29},
+        {"100%",
+         [](zuFile& f, std::string& v) {
              int x = 0;
              int n = f.scan("%d%%", &x);
              v = std::to_string(x);
              return n;
-         }, 1, "100", 4},
+         },
+         1, "100", 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("input \"") + c.input + "\"");

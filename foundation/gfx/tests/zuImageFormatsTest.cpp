@@ -633,10 +633,14 @@ TEST_F(ImageFormats, ImagesWrittenIntoAnOpenFileReadBack) {
         const char* name;
         zuSmartPointer<zuImage> image;
     };
-    const Case cases[] = {{"rgb.png", quadrants(zuImage::FORMAT_RGB8)},   {"rgba.png", quadrants(zuImage::FORMAT_RGBA8)},
-                          {"grey.png", quadrants(zuImage::FORMAT_L8)},    {"grey-alpha.png", quadrants(zuImage::FORMAT_LA8)},
-                          {"indexed.png", indexed},                        {"wide.png", wide},
-                          {"rgba.tga", quadrants(zuImage::FORMAT_RGBA8)}, {"indexed.TGA", indexed}};
+    const Case cases[] = {{"rgb.png", quadrants(zuImage::FORMAT_RGB8)},
+                          {"rgba.png", quadrants(zuImage::FORMAT_RGBA8)},
+                          {"grey.png", quadrants(zuImage::FORMAT_L8)},
+                          {"grey-alpha.png", quadrants(zuImage::FORMAT_LA8)},
+                          {"indexed.png", indexed},
+                          {"wide.png", wide},
+                          {"rgba.tga", quadrants(zuImage::FORMAT_RGBA8)},
+                          {"indexed.TGA", indexed}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string file = path(c.name);
