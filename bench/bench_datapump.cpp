@@ -197,9 +197,10 @@ int main(int argc, char** argv) {
     const double pumpMedian = pumpNs[pumpNs.size() / 2], plainMedian = plainNs[plainNs.size() / 2];
     std::printf("data pumps: %d pumps (linear float, linear vec3f, Bezier vec4f), %d keys each, %d frames\n",
                 kPumps, kKeys, kFrames);
-    std::printf("pump update:  median %.1f ns per pump (best %.1f)\n", pumpMedian, pumpNs.front());
+    std::printf("pump update:  median %.1f ns per pump (best %.1f; goal: at most 50)\n", pumpMedian,
+                pumpNs.front());
     std::printf("direct lerp:  median %.1f ns per pump (best %.1f)\n", plainMedian, plainNs.front());
-    std::printf("ratio pump / direct: %.2f\n", pumpMedian / plainMedian);
+    std::printf("ratio pump / direct: %.2f (goal: at most 1.3)\n", pumpMedian / plainMedian);
     std::printf("allocations during pump updates: %zu\n", frameAllocations);
     std::printf("(checksum %.1f)\n", sink);
     return 0;

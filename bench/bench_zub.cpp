@@ -1,6 +1,9 @@
 // Scene files against the physical limit: writing and reading a mesh of one million vertices
 // (positions, normals, texture coordinates in three lists of one object) compared with plain
-// fwrite/fread of the same bytes, and reading a file of 100 000 small objects. Prints the ratios.
+// fwrite/fread of the same bytes, and reading a file of 100 000 small objects. Then scenes of many
+// small objects as an exporter makes them: groups, each with a transform and user properties,
+// written against read back (10 000 groups), and 100 000 of them from the builder calls to the
+// written file, with the time and the peak memory that takes. Prints the ratios.
 #include "foundation/core/zuCore.h"
 #include "foundation/core/zuDataList.h"
 #include "foundation/core/zuNamedObject.h"
@@ -8,15 +11,20 @@
 #include "foundation/core/zuReport.h"
 #include "foundation/core/zuZUBFile.h"
 #include "foundation/math/zuVec.h"
+#include "scenesmith/scene/zuImpGroupBuilder.h"
+#include "scenesmith/scene/zuImpSceneGraphBuilder.h"
+#include "scenesmith/scenesmithLibrary.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
 #include <string>
+#include <sys/resource.h>
 #include <unistd.h>
 
 ZU_DECLARE_VALUE_LIST(, zuBenchVec3fList, zuVec3f)
@@ -70,6 +78,7 @@ void registerClasses() {
         zuBenchVec2fList::arkRegister();
         zuBenchMesh::arkRegister();
         zuBenchSmall::arkRegister();
+        scenesmith_arkRegister();
         return true;
     }();
     (void)done;
@@ -198,6 +207,105 @@ void BM_ZubReadSmallObjects(benchmark::State& state) {
 }
 BENCHMARK(BM_ZubReadSmallObjects)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
+// ---- scenes of many small objects ----------------------------------------------------------------
+
+constexpr int kSceneGroups = 10'000;
+constexpr int kLargeSceneGroups = 100'000;
+
+// An exporter's scene: `groups` group builders under the root, each with a transform and two user
+// properties, validated unless asked not to be.
+zuSmartPointer<zuImpSceneGraphBuilder> buildGroupScene(int groups, bool validate = true) {
+    zuSmartPointer<zuImpSceneGraphBuilder> scene = zuCreate<zuImpSceneGraphBuilder>();
+    for (int i = 0; i < groups; ++i) {
+        zuSmartPointer<zuImpGroupBuilder> g = zuCreate<zuImpGroupBuilder>(zuGetMemoryPool("Node"));
+        g->setName(("group " + std::to_string(i)).c_str());
+        g->setRoot(scene);
+        zuMatrix44f m;
+        m.makeIdentity();
+        m.setTranslation(zuVec3f(float(i), float(i % 100), 0));
+        g->getTransformBuilder()->addKeyFrame(0.0f, m);
+        g->appendUserProperty(("id = " + std::to_string(i)).c_str());
+        g->appendUserProperty("kind = building");
+        scene->appendChild(g);
+    }
+    if (validate) scene->validate();
+    return scene;
+}
+
+// The master directory of a validated scene, as writeToDisk makes it (without the object files).
+zuSmartPointer<zuZUBFile> sceneDirectory(zuImpSceneGraphBuilder* scene) {
+    zuSmartPointer<zuZUBFile> out = zuCreate<zuZUBFile>();
+    out->appendObject(scene->getSceneInfo());
+    return out;
+}
+
+static void BM_ZubWriteGroups(benchmark::State& state) {
+    registerClasses();
+    zuSmartPointer<zuImpSceneGraphBuilder> scene = buildGroupScene(kSceneGroups);
+    std::string file = benchFile("groups.zub");
+    for (auto _ : state) {
+        zuSmartPointer<zuZUBFile> out = sceneDirectory(scene);
+        if (out->write(file.c_str()) != 1) state.SkipWithError("write failed");
+        state.PauseTiming(); // letting go of the table is not writing
+        out = nullptr;
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_ZubWriteGroups)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+static void BM_ZubReadGroups(benchmark::State& state) {
+    registerClasses();
+    std::string file = benchFile("groups.zub");
+    {
+        zuSmartPointer<zuImpSceneGraphBuilder> scene = buildGroupScene(kSceneGroups);
+        if (sceneDirectory(scene)->write(file.c_str()) != 1) state.SkipWithError("write failed");
+    }
+    for (auto _ : state) {
+        zuSmartPointer<zuZUBFile> in = zuCreate<zuZUBFile>();
+        if (!in->read(file.c_str())) state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(in->getObject(0));
+        state.PauseTiming();
+        in = nullptr;
+        state.ResumeTiming();
+    }
+    state.counters["bytes"] = double(std::filesystem::file_size(file));
+}
+BENCHMARK(BM_ZubReadGroups)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+double peakMegabytes() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return static_cast<double>(u.ru_maxrss) / 1024.0;
+}
+
+// 100 000 groups from the first builder call to the written file, once, before anything else
+// has used memory: the peak is the export's own.
+void exportLargeScene() {
+    registerClasses();
+    const double before = peakMegabytes();
+    const auto t0 = std::chrono::steady_clock::now();
+    std::string file = benchFile("large.zub");
+    bool written;
+    double described, validated;
+    {
+        zuSmartPointer<zuImpSceneGraphBuilder> scene = buildGroupScene(kLargeSceneGroups, false);
+        described = peakMegabytes();
+        scene->validate();
+        validated = peakMegabytes();
+        written = scene->writeToDisk(file.c_str());
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double peak = peakMegabytes();
+    std::printf(
+        "export of %d groups with transforms and user properties: %s, %.2f s (goal under 1.5 s), "
+        "peak memory %.0f MB (goal under 250 MB; %.0f MB before, %.0f MB for the builders, %.0f MB more "
+        "for the scene graph, %.0f MB more for writing), %.1f MB written\n",
+        kLargeSceneGroups, written ? "written" : "NOT WRITTEN", seconds, peak, before, described - before,
+        validated - described, peak - validated,
+        written ? double(std::filesystem::file_size(file)) / 1e6 : 0.0);
+    std::remove(file.c_str());
+}
+
 // Keeps the median time of every benchmark, for the ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
@@ -231,6 +339,7 @@ int main(int argc, char** argv) {
     zuSetReportEcho(true);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    exportLargeScene();
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
@@ -240,6 +349,13 @@ int main(int argc, char** argv) {
     if (small != reporter.times.end())
         std::printf("read of %u small objects: %.0f ns per object (goal: under 200)\n", kSmallObjects,
                     small->second * 1e9 / kSmallObjects);
-    for (const char* f : {"mesh.zub", "mesh.raw", "small.zub"}) std::remove(benchFile(f).c_str());
+    auto write = reporter.times.find("BM_ZubWriteGroups"), read = reporter.times.find("BM_ZubReadGroups");
+    if (write != reporter.times.end() && read != reporter.times.end() && read->second > 0)
+        std::printf(
+            "ratio write/read of %d groups with transforms and user properties: %.2f (%.1f ms against "
+            "%.1f ms; goal: at most 1.5)\n",
+            kSceneGroups, write->second / read->second, write->second * 1e3, read->second * 1e3);
+    for (const char* f : {"mesh.zub", "mesh.raw", "small.zub", "groups.zub"})
+        std::remove(benchFile(f).c_str());
     return 0;
 }

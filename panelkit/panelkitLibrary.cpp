@@ -8,7 +8,31 @@
 #include "panelkit/render/zuEventDispatcher.h"
 #include "panelkit/render/zuEventReceiver.h"
 #include "panelkit/render/zuRenderer.h"
+#include "panelkit/layout/zuActivableHolderAspect.h"
+#include "panelkit/layout/zuActivableHolderController.h"
+#include "panelkit/layout/zuActivableHolderModel.h"
+#include "panelkit/layout/zuBoxAspect.h"
+#include "panelkit/layout/zuBoxComponent.h"
+#include "panelkit/layout/zuBoxController.h"
+#include "panelkit/layout/zuBoxModel.h"
+#include "panelkit/layout/zuFieldSynchronizer.h"
+#include "panelkit/layout/zuScalerAspect.h"
+#include "panelkit/layout/zuScalerModel.h"
+#include "panelkit/layout/zuSimpleChildHolderController.h"
+#include "panelkit/layout/zuSimpleChildHolderModel.h"
+#include "panelkit/system/zuActiveComponentsObserver.h"
 #include "panelkit/system/zuGuiSystem.h"
+#include "panelkit/text/zuBitmapFont.h"
+#include "panelkit/text/zuCharMetrics.h"
+#include "panelkit/text/zuFont.h"
+#include "panelkit/text/zuGeometryElement.h"
+#include "panelkit/text/zuTextElement.h"
+#include "panelkit/system/zuGuiSystemModel.h"
+#include "panelkit/system/zuGuiSystemRenderer.h"
+#include "panelkit/system/zuMouseCursor.h"
+#include "panelkit/system/zuMousePosObserver.h"
+#include "panelkit/system/zuWindowSizeObserver.h"
+#include "panelkit/widgets/zuOnOffModel.h"
 
 namespace Tovi {
 namespace {
@@ -45,7 +69,39 @@ void panelkit_arkRegister() {
     Gui::zuModelList::arkRegister();
     Gui::zuNonRefCountedModelList::arkRegister();
     Gui::zuGuiComponentList::arkRegister();
+    Gui::zuGuiSystemModel::arkRegister();
+    Gui::zuGuiSystemRenderer::arkRegister();
+    Gui::zuWindowSizeObserver::arkRegister();
+    Gui::zuMousePosObserver::arkRegister();
+    Gui::zuActiveComponentsObserver::arkRegister();
+    Gui::zuMouseCursor::arkRegister();
     Gui::zuGuiSystem::arkRegister();
+    zuArkRegister(Gui::zuCharMetricsMetaField::getClassMeta());
+    Gui::zuCharMetricsList::arkRegister();
+    Gui::zuFont::arkRegister();
+    Gui::zuBitmapFont::arkRegister();
+    Gui::zuGeometryElement::arkRegister();
+    Gui::zuCharCodeList::arkRegister();
+    Gui::zuTextElement::arkRegister();
+
+    Gui::zuBoxAspect::getORIENTATIONMetaEnum();
+    Gui::zuBoxModel::arkRegister();
+    Gui::zuBoxController::arkRegister();
+    Gui::zuChildSizeObserver::arkRegister();
+    Gui::zuChildSizeObserverList::arkRegister();
+    Gui::zuBoxAspect::arkRegister();
+    Gui::zuBoxComponent::arkRegister();
+    Gui::zuFieldChangeView::arkRegister();
+    Gui::zuFieldChangeViewList::arkRegister();
+    Gui::zuFieldSynchronizer::arkRegister();
+    Gui::zuSimpleChildHolderModel::arkRegister();
+    Gui::zuSimpleChildHolderController::arkRegister();
+    Gui::zuScalerModel::arkRegister();
+    Gui::zuScalerAspect::arkRegister();
+    Gui::zuOnOffModel::arkRegister();
+    Gui::zuActivableHolderModel::arkRegister();
+    Gui::zuActivableHolderController::arkRegister();
+    Gui::zuActivableHolderAspect::arkRegister();
 }
 } // namespace Tovi
 

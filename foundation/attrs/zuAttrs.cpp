@@ -1,5 +1,6 @@
 #include "foundation/attrs/zuAttrs.h"
 
+#include "foundation/attrs/zuAlphaTestAttr.h"
 #include "foundation/attrs/zuBlendFunctionAttr.h"
 #include "foundation/attrs/zuColorAttr.h"
 #include "foundation/attrs/zuFogAttr.h"
@@ -52,4 +53,6 @@ void zuAttrs_arkRegister() {
     zuMaterialAttr::arkRegister();
     zuASPMaterialAttr::arkRegister();
     zuColorAttr::arkRegister();
+    zuMetaEnumFor(static_cast<ZU_GFX_ALPHA_FUNCTION*>(nullptr));
+    zuAlphaTestAttr::arkRegister();
 }

@@ -10,7 +10,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::FILE* zuOpenRegularFile(const char* name, const char*& why) { return zuOpenRegularFile(name, "rb", why); }
+std::FILE* zuOpenRegularFile(const char* name, const char*& why) {
+    return zuOpenRegularFile(name, "rb", why);
+}
 
 std::FILE* zuOpenRegularFile(const char* name, const char* how, const char*& why) {
     why = nullptr;

@@ -32,6 +32,15 @@ std::FILE* zuFileTransaction::add(const std::string& target) {
     return e.file;
 }
 
+std::string zuFileTransaction::addByName(const std::string& target) {
+    std::FILE* f = add(target);
+    if (!f) return std::string();
+    Entry& e = _entries.back();
+    if (std::fclose(e.file) != 0) failOn(e, errno);
+    e.file = nullptr;
+    return e.temporary;
+}
+
 void zuFileTransaction::failOn(const Entry& e, int error) {
     if (_error) return;
     _error = error ? error : EIO;

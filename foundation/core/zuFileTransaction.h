@@ -28,6 +28,10 @@ public:
     // (writers buffer). The transaction closes it. Null, with errno set, when it cannot be made;
     // the transaction has then failed.
     std::FILE* add(const std::string& target);
+    // The same for writers that open files by name (an image library, a text dump): the temporary
+    // is made, empty, and its name answered (empty, with errno set, when it cannot be made). The
+    // caller writes it and closes it before the commit.
+    std::string addByName(const std::string& target);
     // Marks the transaction failed (a file could not be written completely), with errno's reason.
     void fail(int error);
     bool hasFailed() const { return _error != 0; }

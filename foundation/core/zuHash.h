@@ -1,7 +1,9 @@
 #pragma once
 // Hashing of outside text (scene files, settings files, command lines) for hash tables. The hash
-// is keyed with a key made at random for each process, so that nobody who writes a file can
-// choose texts that all land in one place of a table and make every lookup slow.
+// is a polynomial over the prime field of 2^61 - 1 evaluated at a point chosen at random for each
+// process (a universal hash): for any set of texts fixed in advance, such as a file, two of them
+// meet in the table no more often than chance has it, so nobody who writes a file can choose texts
+// that all land in one place of a table and make every lookup slow.
 #include "foundation/core/zuExport.h"
 
 #include <cstddef>
@@ -9,10 +11,7 @@
 #include <string>
 #include <string_view>
 
-// SipHash-2-4 of `size` bytes under a 128-bit key.
-ZU_CORE_API uint64_t zuKeyedHash(const uint64_t key[2], const void* data, size_t size);
-
-// The keyed hash of a text under this process's key.
+// The hash of a text under this process's key.
 ZU_CORE_API uint64_t zuTextHash(std::string_view text);
 
 // For the standard hash tables, keyed by text.

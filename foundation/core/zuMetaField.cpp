@@ -181,12 +181,16 @@ const char* zuFieldKindName(zuFieldKind kind) {
 
 zuMetaField* zuMetaField::create(zuFieldKind kind, const char* name, size_t offset, size_t size) {
     zuMetaField* f = new zuMetaField();
-    f->makePermanent();
-    f->_kind = kind;
-    f->_name = zuStringRef(name);
-    f->_offset = offset;
-    f->_size = size;
+    f->describeAs(kind, name, offset, size);
     return f;
+}
+
+void zuMetaField::describeAs(zuFieldKind kind, const char* name, size_t offset, size_t size) {
+    makePermanent();
+    _kind = kind;
+    _name = zuStringRef(name);
+    _offset = offset;
+    _size = size;
 }
 
 void zuMetaField::setDefault(const void* value) {

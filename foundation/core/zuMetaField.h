@@ -201,6 +201,9 @@ public:
 
 protected:
     zuMetaField() = default;
+    // For meta-field classes of their own (the description of one record type): the kind, name,
+    // place and size that create() would give.
+    void describeAs(zuFieldKind kind, const char* name, size_t offset, size_t size);
 
 private:
     zuStringRef _name;

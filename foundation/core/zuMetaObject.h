@@ -16,8 +16,9 @@ public:
     using InitFieldsFn = void (*)(zuMetaObject*);
     using HookFn = void (*)(zuMetaObject*);
 
-    // The creation and release hooks a class overrides: creating and releasing an object calls only
-    // these, which keeps the millions of small objects of a scene build cheap.
+    // The creation, release and file hooks a class overrides: creating, releasing, writing and
+    // reading an object call only these, which keeps the millions of small objects of a scene
+    // cheap.
     enum Hooks : uint32_t {
         kAllocateHook = 1u << 0,
         kResetHook = 1u << 1,
@@ -25,7 +26,12 @@ public:
         kReleaseHook = 1u << 3,
         kDeallocateHook = 1u << 4,
         kDestructHook = 1u << 5,
-        kAllHooks = (1u << 6) - 1,
+        kPreWriteHook = 1u << 6,
+        kPreFileWriteHook = 1u << 7,
+        kPostReadHook = 1u << 8,
+        kPostFileReadHook = 1u << 9,
+        kFileStandInHook = 1u << 10, // getFileStandIn
+        kAllHooks = (1u << 11) - 1,
     };
 
     static zuMetaObject* create(const char* name, zuMetaObject* (*parent)(), size_t size,

@@ -100,6 +100,15 @@ const char* zuPluginHelper::getLibraryExtension() {
 #endif
 }
 
+std::string zuPluginHelper::getLibraryDirectory(const void* address) {
+    Dl_info info{};
+    if (!address || !dladdr(address, &info) || !info.dli_fname || !*info.dli_fname) return std::string();
+    std::error_code ec;
+    fs::path file = fs::canonical(info.dli_fname, ec);
+    if (ec) file = fs::path(info.dli_fname);
+    return file.parent_path().generic_string();
+}
+
 std::string zuPluginHelper::getExecutableDirectory() {
     static const std::string dir = [] {
         std::string exe;

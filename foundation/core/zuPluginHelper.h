@@ -47,6 +47,10 @@ public:
 
     // The directory of the running executable, with '/' separators and no trailing one.
     static std::string getExecutableDirectory();
+    // The directory of the loaded library (or executable) whose code or data holds `address`, with
+    // '/' separators and no trailing one; empty when no loaded file holds it. A library finds the
+    // files installed beside it this way, wherever the host program lives.
+    static std::string getLibraryDirectory(const void* address);
     // A path with backslashes read as separators, made absolute against the executable's directory.
     static std::string resolvePath(const char* path);
     // The file extension of shared libraries on this platform (".so", ".dylib", ".dll").

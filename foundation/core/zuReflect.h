@@ -44,7 +44,7 @@ template <class T> using zuTypeOf = T;
         k##name = zuMakeMetaField<type>(m, #name, offsetof(Self, name), &d, zuFieldOptions() opts);    \
     }
 
-// The creation and release hooks that T or a base between it and zuObject overrides. Taken in the
+// The creation, release and file hooks that T or a base between it and zuObject overrides. Taken in the
 // class's own scope, where its hooks are accessible whatever their access.
 #define ZU_HOOK_IF_(T, hook, bit)                                                                            \
     (std::is_same_v<decltype(&T::hook), void (zuObject::*)()> ? 0u : zuMetaObject::bit)
@@ -52,7 +52,12 @@ template <class T> using zuTypeOf = T;
     (ZU_HOOK_IF_(T, userAllocateFields, kAllocateHook) | ZU_HOOK_IF_(T, userResetFields, kResetHook) |       \
      ZU_HOOK_IF_(T, userInstantiate, kInstantiateHook) | ZU_HOOK_IF_(T, userRelease, kReleaseHook) |         \
      ZU_HOOK_IF_(T, userDeallocateFields, kDeallocateHook) |                                                 \
-     ZU_HOOK_IF_(T, __bootstrapDestruct, kDestructHook))
+     ZU_HOOK_IF_(T, __bootstrapDestruct, kDestructHook) | ZU_HOOK_IF_(T, preWrite, kPreWriteHook) |          \
+     ZU_HOOK_IF_(T, preFileWrite, kPreFileWriteHook) | ZU_HOOK_IF_(T, postRead, kPostReadHook) |             \
+     ZU_HOOK_IF_(T, postFileRead, kPostFileReadHook) |                                                       \
+     (std::is_same_v<decltype(&T::getFileStandIn), zuObject* (zuObject::*)() const>                          \
+          ? 0u                                                                                               \
+          : zuMetaObject::kFileStandInHook))
 
 #define ZU_NO_FIELDS(F)
 #define ZU_DECLARE_CLASS(T, P) ZU_DECLARE_CLASS_(T, P, ZU_FIELDS_##T)

@@ -72,9 +72,19 @@ InternTable& table() {
 } // namespace
 
 const char* zuStringRef::intern(const char* s, size_t n) {
+    return intern(s, n, InternTable::hashOf(std::string_view(s, n)));
+}
+
+uint32_t zuStringRef::hashText(std::string_view text) { return InternTable::hashOf(text); }
+
+void zuStringRef::prefetchPlace(uint32_t hash) {
+    const InternTable& t = table();
+    __builtin_prefetch(&t.slots[hash & (t.slots.size() - 1)]);
+}
+
+const char* zuStringRef::intern(const char* s, size_t n, uint32_t h) {
     InternTable& t = table();
     std::string_view key(s, n);
-    uint32_t h = InternTable::hashOf(key);
     InternTable::Slot* slot = &t.slotFor(key, h);
     if (slot->text) return slot->text;
     // At most half full, so that probes stay short.

@@ -40,10 +40,18 @@ public:
 
     // Whether the text is already interned: never adds it.
     static zuStringRef find(std::string_view text);
+
+    // For interning many texts at once (a file's string table): each text's hash, then the table
+    // place it leads to fetched ahead, then the reference made with the hash, so that the lookups,
+    // spread over memory, overlap instead of waiting one after the other.
+    static uint32_t hashText(std::string_view text);
+    static void prefetchPlace(uint32_t hash);
+    zuStringRef(std::string_view text, uint32_t hash) : _text(intern(text.data(), text.size(), hash)) {}
     static zuStringPoolStatistics getPoolStatistics();
 
 private:
     static const char* intern(const char* s, size_t n);
+    static const char* intern(const char* s, size_t n, uint32_t hash);
     const char* _text = nullptr;
 };
 

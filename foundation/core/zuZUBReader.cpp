@@ -272,10 +272,9 @@ private:
     std::vector<HeldRef> _held;
     std::vector<std::pair<uint32_t, zuObject*>> _heldOutside; // counted references into dependencies
     struct BackRef {
-        zuObject** slot;
+        zuObject** slot; // holds the target until the reference is dropped
         uint32_t from;
         uint32_t to; // kOutside for an object of a dependency
-        zuObject* target;
     };
     static constexpr uint32_t kOutside = UINT32_MAX;
     std::vector<BackRef> _backRefs;
@@ -385,23 +384,36 @@ bool zuZUBReader::strings() {
     uint32_t n;
     if (!count(n, 4, "strings")) return false;
     _strings.resize(n);
-    std::string big;
-    for (uint32_t i = 0; i < n; ++i) {
-        uint32_t len;
-        if (!u32(len)) return false;
-        if (len > _end - _in.pos()) return fail("string %u of %u bytes runs past the end", i, len);
-        std::string_view text;
-        if (len <= zuZUBInput::kWindow) {
-            if (!_in.need(len)) return fail("ends early");
-            text = std::string_view(reinterpret_cast<const char*>(_in.ptr()), len);
-            _in.advance(len);
-        } else {
-            big.resize(len);
-            if (!_in.read(big.data(), len)) return fail("ends early");
-            text = big;
+    // In batches: the texts are hashed first and their places in the string table fetched ahead,
+    // so that the lookups of a batch overlap.
+    constexpr uint32_t kBatch = 64;
+    std::string texts;
+    size_t ends[kBatch];
+    uint32_t hashes[kBatch];
+    for (uint32_t first = 0; first < n; first += kBatch) {
+        const uint32_t count = std::min(kBatch, n - first);
+        texts.clear();
+        for (uint32_t k = 0; k < count; ++k) {
+            const uint32_t i = first + k;
+            uint32_t len;
+            if (!u32(len)) return false;
+            if (len > _end - _in.pos()) return fail("string %u of %u bytes runs past the end", i, len);
+            const size_t at = texts.size();
+            texts.resize(at + len);
+            if (!_in.read(texts.data() + at, len)) return fail("ends early");
+            if (std::memchr(texts.data() + at, 0, len)) return fail("string %u holds a zero byte", i);
+            ends[k] = texts.size();
         }
-        if (text.find('\0') != std::string_view::npos) return fail("string %u holds a zero byte", i);
-        _strings[i] = zuStringRef(text);
+        for (uint32_t k = 0; k < count; ++k) {
+            const size_t begin = k ? ends[k - 1] : 0;
+            hashes[k] = zuStringRef::hashText(std::string_view(texts.data() + begin, ends[k] - begin));
+            zuStringRef::prefetchPlace(hashes[k]);
+        }
+        for (uint32_t k = 0; k < count; ++k) {
+            const size_t begin = k ? ends[k - 1] : 0;
+            _strings[first + k] =
+                zuStringRef(std::string_view(texts.data() + begin, ends[k] - begin), hashes[k]);
+        }
     }
     return endSection(kStrings);
 }
@@ -881,8 +893,7 @@ bool zuZUBReader::assignRef(const ReadOp& op, void* dst, uint32_t r) {
                 else
                     _heldOutside.emplace_back(_currentObject, o);
             } else {
-                _backRefs.push_back(
-                    {static_cast<zuObject**>(dst), _currentObject, local ? r - 1 : kOutside, o});
+                _backRefs.push_back({static_cast<zuObject**>(dst), _currentObject, local ? r - 1 : kOutside});
             }
         }
     }
@@ -1132,7 +1143,7 @@ void zuZUBReader::dropUnheldBackReferences() {
     size_t dropped = 0;
     const BackRef* first = nullptr;
     for (const BackRef& b : _backRefs) {
-        if (b.to != kOutside ? held[b.to] : heldOutside(b.target)) continue;
+        if (b.to != kOutside ? held[b.to] : heldOutside(*b.slot)) continue;
         *b.slot = nullptr;
         if (!dropped++) first = &b;
     }
@@ -1179,8 +1190,9 @@ void zuZUBReader::finish() {
     // Every object has its fields before any hook runs; referenced objects come first.
     for (zuObjectPtr& o : objects)
         if (o) {
-            o->postRead();
-            o->postFileRead();
+            const uint32_t hooks = o->getMeta()->getHooks();
+            if (hooks & zuMetaObject::kPostReadHook) o->postRead();
+            if (hooks & zuMetaObject::kPostFileReadHook) o->postFileRead();
         }
 }
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <unordered_map>
 
 using namespace zuZUB;
@@ -38,7 +39,79 @@ struct WClass {
     zuMetaObject* meta = nullptr;
     std::vector<WField> fields;
     bool scan = false;
-    uint64_t fixed = 0; // sum of the fixed sizes of the fields that are not scanned
+    bool isMeta = false;        // classes, fields and enums: named in files, never written
+    uint32_t used = UINT32_MAX; // the class's place among the records of the file
+    uint32_t index = 0;         // its place among the writer's classes
+    uint64_t fixed = 0;         // sum of the fixed sizes of the fields that are not scanned
+};
+
+// A map from addresses (objects, interned texts, classes) to numbers: open addressing over one
+// flat array, so that the hundreds of thousands of lookups and inserts of a large scene allocate
+// nothing each. The keys are addresses of our own making, never chosen by outside input.
+class PtrIndex {
+public:
+    static constexpr uint32_t kNone = UINT32_MAX;
+    // The number stored for p, or kNone.
+    uint32_t find(const void* p) const {
+        if (_slots.empty()) return kNone;
+        for (size_t i = hash(p) & _mask;; i = (i + 1) & _mask) {
+            if (_slots[i].key == p) return _slots[i].value;
+            if (!_slots[i].key) return kNone;
+        }
+    }
+    // Stores v for p unless p has a number already; answers the slot's number and whether it was
+    // added.
+    std::pair<uint32_t, bool> insert(const void* p, uint32_t v) {
+        if (4 * (_used + 1) > 3 * _slots.size()) grow();
+        for (size_t i = hash(p) & _mask;; i = (i + 1) & _mask) {
+            if (_slots[i].key == p) return {_slots[i].value, false};
+            if (!_slots[i].key) {
+                _slots[i] = {p, v};
+                ++_used;
+                return {v, true};
+            }
+        }
+    }
+    // Sets the number of a key that is there.
+    void set(const void* p, uint32_t v) {
+        for (size_t i = hash(p) & _mask;; i = (i + 1) & _mask)
+            if (_slots[i].key == p) {
+                _slots[i].value = v;
+                return;
+            }
+    }
+    // Brings in the slot a lookup of p starts at, for a lookup to come.
+    void prefetch(const void* p) const {
+        if (!_slots.empty()) __builtin_prefetch(&_slots[hash(p) & _mask]);
+    }
+    size_t size() const { return _used; }
+    void reserve(size_t n) {
+        while (4 * n > 3 * _slots.size()) grow();
+    }
+
+private:
+    struct Slot {
+        const void* key = nullptr;
+        uint32_t value = 0;
+    };
+    static size_t hash(const void* p) {
+        uint64_t x = reinterpret_cast<uintptr_t>(p);
+        x ^= x >> 33;
+        x *= 0xff51afd7ed558ccdull;
+        x ^= x >> 29;
+        return static_cast<size_t>(x);
+    }
+    void grow() {
+        std::vector<Slot> old(_slots.empty() ? 64 : _slots.size() * 2);
+        old.swap(_slots);
+        _mask = _slots.size() - 1;
+        _used = 0;
+        for (const Slot& s : old)
+            if (s.key) insert(s.key, s.value);
+    }
+    std::vector<Slot> _slots;
+    size_t _mask = 0;
+    size_t _used = 0;
 };
 
 // A byte sink: a growing memory block, or a file behind a large buffer that big blocks bypass.
@@ -47,7 +120,41 @@ public:
     explicit Out(std::FILE* f = nullptr) : _f(f) {
         if (_f) _buf.resize(kBuffer);
     }
+    // Small values (most of what objects hold) go into the buffer without a call.
     void bytes(const void* p, size_t n) {
+        if (__builtin_expect(_f && n && _used + n <= kBuffer && n < kBuffer / 2, 1)) {
+            std::memcpy(_buf.data() + _used, p, n);
+            _used += n;
+            _total += n;
+            return;
+        }
+        slowBytes(p, n);
+    }
+    template <size_t N> void fixed(const void* p) {
+        if (__builtin_expect(_f && _used + N <= kBuffer, 1)) {
+            std::memcpy(_buf.data() + _used, p, N);
+            _used += N;
+            _total += N;
+            return;
+        }
+        slowBytes(p, N);
+    }
+    void u8(uint8_t v) { fixed<1>(&v); }
+    void u32(uint32_t v) { fixed<4>(&v); }
+    void u64(uint64_t v) { fixed<8>(&v); }
+    void flush() {
+        if (!_f || _failed || !_used) return;
+        if (std::fwrite(_buf.data(), 1, _used, _f) != _used) fail();
+        _used = 0;
+    }
+    bool failed() const { return _failed; }
+    int error() const { return _errno; }
+    uint64_t total() const { return _total; }
+    const std::vector<uint8_t>& memory() const { return _buf; }
+
+private:
+    static constexpr size_t kBuffer = 1 << 18;
+    __attribute__((noinline)) void slowBytes(const void* p, size_t n) {
         if (!n) return;
         _total += n;
         if (!_f) {
@@ -64,21 +171,6 @@ public:
         std::memcpy(_buf.data() + _used, p, n);
         _used += n;
     }
-    void u8(uint8_t v) { bytes(&v, 1); }
-    void u32(uint32_t v) { bytes(&v, 4); }
-    void u64(uint64_t v) { bytes(&v, 8); }
-    void flush() {
-        if (!_f || _failed || !_used) return;
-        if (std::fwrite(_buf.data(), 1, _used, _f) != _used) fail();
-        _used = 0;
-    }
-    bool failed() const { return _failed; }
-    int error() const { return _errno; }
-    uint64_t total() const { return _total; }
-    const std::vector<uint8_t>& memory() const { return _buf; }
-
-private:
-    static constexpr size_t kBuffer = 1 << 18;
     void fail() {
         _failed = true;
         _errno = errno ? errno : EIO;
@@ -89,6 +181,90 @@ private:
     uint64_t _total = 0;
     bool _failed = false;
     int _errno = 0;
+};
+
+// The object data of a file, made in one pass before the tables that must precede it in the file
+// are complete: small values are copied into chunks, large blocks (vertex lists, images) are only
+// pointed at, and written from where they lie when the file is. The objects stay as they are in
+// between, so the pointers stay good.
+class DataBuffer {
+public:
+    void bytes(const void* p, size_t n) {
+        if (!n) return; // an empty list's storage may be null
+        if (n >= kExternal) return external(p, n);
+        if (__builtin_expect(n <= _room, 1)) {
+            std::memcpy(_cur, p, n);
+            _cur += n;
+            _room -= n;
+            _total += n;
+            return;
+        }
+        const auto* b = static_cast<const uint8_t*>(p);
+        while (n) {
+            if (!_room) newChunk();
+            size_t part = n < _room ? n : _room;
+            std::memcpy(_cur, b, part);
+            _cur += part;
+            _room -= part;
+            _total += part;
+            b += part;
+            n -= part;
+        }
+    }
+    template <size_t N> void fixed(const void* p) {
+        if (__builtin_expect(N <= _room, 1)) {
+            std::memcpy(_cur, p, N);
+            _cur += N;
+            _room -= N;
+            _total += N;
+            return;
+        }
+        bytes(p, N);
+    }
+    void u32(uint32_t v) { fixed<4>(&v); }
+    // Room for a u64 to be filled in later (a record's length, known once the record is made).
+    uint8_t* placeholder() {
+        if (_room < 8) newChunk();
+        uint8_t* at = _cur;
+        _cur += 8;
+        _room -= 8;
+        _total += 8;
+        return at;
+    }
+    uint64_t total() const { return _total; }
+    template <class Sink> void writeTo(Sink& out) {
+        closeRun();
+        for (const Piece& p : _pieces) out.bytes(p.data, p.size);
+    }
+
+private:
+    static constexpr size_t kChunk = 1 << 20;
+    static constexpr size_t kExternal = 1 << 16;
+    struct Piece {
+        const uint8_t* data;
+        size_t size;
+    };
+    void closeRun() {
+        if (_cur != _runStart) _pieces.push_back({_runStart, size_t(_cur - _runStart)});
+        _runStart = _cur;
+    }
+    void newChunk() {
+        closeRun();
+        _chunks.emplace_back(new uint8_t[kChunk]);
+        _cur = _runStart = _chunks.back().get();
+        _room = kChunk;
+    }
+    void external(const void* p, size_t n) {
+        closeRun();
+        _pieces.push_back({static_cast<const uint8_t*>(p), n});
+        _total += n;
+    }
+    std::vector<std::unique_ptr<uint8_t[]>> _chunks;
+    std::vector<Piece> _pieces;
+    uint8_t* _cur = nullptr;
+    uint8_t* _runStart = nullptr;
+    size_t _room = 0;
+    uint64_t _total = 0;
 };
 
 class Writer {
@@ -159,10 +335,18 @@ public:
     }
 
     WClass& classOf(zuMetaObject* m) {
-        auto it = _classIndex.find(m);
-        if (it != _classIndex.end()) return _classes[it->second];
+        // Objects come in runs of one class.
+        if (m == _lastMeta) return *_lastClass;
+        uint32_t known = _classIndex.find(m);
+        if (known != PtrIndex::kNone) {
+            _lastMeta = m;
+            return *(_lastClass = _classes[known].get());
+        }
         WClass c;
         c.meta = m;
+        c.index = static_cast<uint32_t>(_classes.size());
+        c.isMeta = m->isOfType(zuMetaObject::getClassMeta()) || m->isOfType(zuMetaField::getClassMeta()) ||
+                   m->isOfType(zuMetaEnum::getClassMeta());
         for (const zuMetaField* f : m->getMetaFields()) {
             if (!f->isWritten()) continue;
             const WType* t = typeOf(f);
@@ -173,9 +357,10 @@ public:
             else
                 c.fixed += t->fixed;
         }
-        _classIndex.emplace(m, static_cast<uint32_t>(_classes.size()));
-        _classes.push_back(std::move(c));
-        return _classes.back();
+        _classIndex.insert(m, static_cast<uint32_t>(_classes.size()));
+        _classes.push_back(std::make_unique<WClass>(std::move(c)));
+        _lastMeta = m;
+        return *(_lastClass = _classes.back().get());
     }
 
     // ---- collecting ----------------------------------------------------------------------------
@@ -183,7 +368,8 @@ public:
     // Objects of scene files this one depends on are referred to, never written.
     void addDependencyObjects(uint32_t dep, const std::vector<zuObject*>& table) {
         for (uint32_t i = 0; i < table.size(); ++i)
-            if (table[i]) _external.emplace(table[i], std::make_pair(dep, i));
+            if (table[i] && _external.insert(table[i], static_cast<uint32_t>(_externalPlace.size())).second)
+                _externalPlace.emplace_back(dep, i);
         if (_depCounts.size() <= dep) _depCounts.resize(dep + 1, 0);
         _depCounts[dep] = static_cast<uint32_t>(table.size());
     }
@@ -191,17 +377,23 @@ public:
     // Depth-first over counted references with an explicit stack: an object gets its place in the
     // table once everything it holds has one, so counted references always point backwards.
     void collect(zuObject* root) {
-        if (!root || isKnown(root)) return;
-        push(root);
+        WClass* cls = nullptr;
+        if (!root || isKnown(root, cls)) return;
+        push(root, cls);
         while (!_stack.empty()) {
             Frame& top = _stack.back();
             if (top.next < top.end) {
                 zuObject* child = _kids[top.next++];
-                if (!isKnown(child)) push(child); // invalidates `top`
+                if (!isKnown(child, cls)) push(child, cls); // invalidates `top`
                 continue;
             }
-            _index[top.object] = static_cast<uint32_t>(_table.size());
+            _index.set(top.object, static_cast<uint32_t>(_table.size()));
             _table.push_back(top.object);
+            _tableClass.push_back(top.cls->index);
+            if (top.written != top.object) {
+                _tableWritten.resize(_table.size(), nullptr);
+                _tableWritten.back() = top.written;
+            }
             _kids.resize(top.begin);
             _stack.pop_back();
         }
@@ -213,28 +405,28 @@ public:
 
     uint32_t stringIndex(zuStringRef s) {
         if (s.isNull()) return kNullString;
-        auto [it, added] = _stringIndex.emplace(s.c_str(), static_cast<uint32_t>(_strings.size()));
+        auto [index, added] = _stringIndex.insert(s.c_str(), static_cast<uint32_t>(_strings.size()));
         if (added) _strings.push_back(s);
-        return it->second;
+        return index;
     }
 
     uint32_t xref(const zuObject* key, uint8_t kind, uint32_t a, uint32_t b) {
-        auto [it, added] = _xrefIndex.emplace(key, static_cast<uint32_t>(_xrefs.size()));
+        auto [index, added] = _xrefIndex.insert(key, static_cast<uint32_t>(_xrefs.size()));
         if (added) _xrefs.push_back({kind, a, b});
-        return it->second;
+        return index;
     }
 
     // The Ref of o, registering outside references as they come up.
     uint32_t refOf(const zuObject* o) {
         if (!o) return 0;
-        auto local = _index.find(o);
-        if (local != _index.end()) return local->second + 1;
+        uint32_t local = _index.find(o);
+        if (local != PtrIndex::kNone) return local + 1; // kNone + 1: on the stack, which is no reference
         uint32_t n = static_cast<uint32_t>(_table.size());
-        auto known = _xrefIndex.find(o);
-        if (known != _xrefIndex.end()) return n + 1 + known->second;
-        auto ext = _external.find(o);
-        if (ext != _external.end())
-            return n + 1 + xref(o, kXrefObject, ext->second.first, ext->second.second);
+        uint32_t known = _xrefIndex.find(o);
+        if (known != PtrIndex::kNone) return n + 1 + known;
+        uint32_t ext = _external.find(o);
+        if (ext != PtrIndex::kNone)
+            return n + 1 + xref(o, kXrefObject, _externalPlace[ext].first, _externalPlace[ext].second);
         if (o->isOfType(zuMetaObject::getClassMeta())) {
             auto* m = static_cast<const zuMetaObject*>(o);
             return n + 1 + xref(o, kXrefClass, stringIndex(m->getName()), 0);
@@ -255,45 +447,7 @@ public:
         return 0; // a back reference to an object outside the file
     }
 
-    // Sizes a value and registers the strings and outside references it holds.
-    uint64_t measure(const WType* t, const void* p) {
-        if (!t->scan && t->fixed != kVariable) return t->fixed;
-        switch (t->kind) {
-        case zuFieldKind::String:
-            stringIndex(*static_cast<const zuStringRef*>(p));
-            return 4;
-        case zuFieldKind::ObjectRef:
-            refOf(*static_cast<zuObject* const*>(p));
-            return 4;
-        case zuFieldKind::FixedArray: {
-            uint64_t n = 0;
-            size_t es = t->element->desc->getSize();
-            for (uint32_t i = 0; i < t->count; ++i)
-                n += measure(t->element, static_cast<const char*>(p) + i * es);
-            return n;
-        }
-        case zuFieldKind::DataArray: {
-            const auto* s = static_cast<const zuDataListStorage*>(p);
-            const WType* e = t->element;
-            if (!e->scan && e->fixed != kVariable) return 4 + uint64_t(s->count) * e->fixed;
-            uint64_t n = 4;
-            size_t es = e->desc->getSize();
-            for (uint32_t i = 0; i < s->count; ++i)
-                n += measure(e, static_cast<const char*>(s->data) + i * es);
-            return n;
-        }
-        case zuFieldKind::Compound: {
-            uint64_t n = 0;
-            for (const WType* sub : t->subs)
-                n += measure(sub, static_cast<const char*>(p) + sub->desc->getOffset());
-            return n;
-        }
-        default:
-            return t->fixed;
-        }
-    }
-
-    void encode(const WType* t, const void* p, Out& out) {
+    template <class Sink> void encode(const WType* t, const void* p, Sink& out) {
         switch (t->kind) {
         case zuFieldKind::String:
             out.u32(stringIndex(*static_cast<const zuStringRef*>(p)));
@@ -332,8 +486,26 @@ public:
                 encode(sub, static_cast<const char*>(p) + sub->desc->getOffset(), out);
             return;
         default:
-            out.bytes(p, t->fileSize);
-            return;
+            switch (t->fileSize) {
+            case 1:
+                out.template fixed<1>(p);
+                return;
+            case 4:
+                out.template fixed<4>(p);
+                return;
+            case 8:
+                out.template fixed<8>(p);
+                return;
+            case 12:
+                out.template fixed<12>(p);
+                return;
+            case 16:
+                out.template fixed<16>(p);
+                return;
+            default:
+                out.bytes(p, t->fileSize);
+                return;
+            }
         }
     }
 
@@ -365,13 +537,14 @@ public:
         uint32_t n = static_cast<uint32_t>(_table.size());
         // Class records, in order of first use.
         std::vector<uint32_t> objectClass(n);
-        std::unordered_map<const WClass*, uint32_t> used;
         std::vector<const WClass*> usedOrder;
         for (uint32_t i = 0; i < n; ++i) {
-            const WClass* c = &classOf(writtenAs(_table[i])->getMeta());
-            auto [it, added] = used.emplace(c, static_cast<uint32_t>(usedOrder.size()));
-            if (added) usedOrder.push_back(c);
-            objectClass[i] = it->second;
+            WClass* c = _classes[_tableClass[i]].get();
+            if (c->used == UINT32_MAX) {
+                c->used = static_cast<uint32_t>(usedOrder.size());
+                usedOrder.push_back(c);
+            }
+            objectClass[i] = c->used;
         }
 
         Out classes;
@@ -394,20 +567,22 @@ public:
             depsOut.u32(file && k < _depCounts.size() ? _depCounts[k] : 0);
         }
 
-        // Sizes first: they also give every string and outside reference its index.
-        std::vector<uint64_t> sizes(n);
-        uint64_t dataSize = 0;
+        // The object data first: encoding it gives every string and outside reference its index,
+        // which the tables before it in the file list.
+        DataBuffer data;
+        constexpr uint32_t kAhead = 8; // objects fetched ahead of the one encoded
         for (uint32_t i = 0; i < n; ++i) {
-            const zuObject* o = writtenAs(_table[i]);
-            const WClass& c = _classes[_classIndex[o->getMeta()]];
-            uint64_t s = c.fixed;
-            if (c.scan)
-                for (const WField& f : c.fields)
-                    if (f.type->scan || f.type->fixed == kVariable)
-                        s += measure(f.type, f.field->getAddress(o));
-            sizes[i] = s;
-            dataSize += 8 + s;
+            if (i + kAhead < n) __builtin_prefetch(_table[i + kAhead]);
+            const zuObject* o = i < _tableWritten.size() && _tableWritten[i] ? _tableWritten[i] : _table[i];
+            const WClass& c = *_classes[_tableClass[i]];
+            _current = i + 1;
+            uint8_t* length = data.placeholder();
+            const uint64_t start = data.total();
+            for (const WField& f : c.fields) encode(f.type, f.field->getAddress(o), data);
+            const uint64_t size = data.total() - start;
+            std::memcpy(length, &size, 8);
         }
+        const uint64_t dataSize = data.total();
 
         Out dirs;
         uint32_t dirCount = 1;
@@ -475,19 +650,7 @@ public:
         out.u32(kSectionTags[kData]);
         out.u32(0);
         out.u64(dataSize);
-        for (uint32_t i = 0; i < n && !out.failed(); ++i) {
-            const zuObject* o = writtenAs(_table[i]);
-            const WClass& c = _classes[_classIndex[o->getMeta()]];
-            _current = i + 1;
-            out.u64(sizes[i]);
-            uint64_t start = out.total();
-            for (const WField& f : c.fields) encode(f.type, f.field->getAddress(o), out);
-            if (out.total() - start != sizes[i]) {
-                zuReportError("%s: object %u of class %s changed while it was written", name, i,
-                              o->getMeta()->getName().text());
-                return false;
-            }
-        }
+        data.writeTo(out);
         if (_cycles)
             zuReportWarning(
                 "%s: counted references form a cycle; the references closing it are not read back", name);
@@ -497,6 +660,8 @@ public:
 private:
     struct Frame {
         zuObject* object;
+        WClass* cls;             // of what is written: the object's, or its stand-in's
+        const zuObject* written; // the object, or its stand-in
         size_t begin, end, next;
     };
     struct Xref {
@@ -504,54 +669,69 @@ private:
         uint32_t a, b;
     };
 
-    bool isKnown(const zuObject* o) const { return _index.count(o) || _external.count(o) || zuIsMetaData(o); }
-
-    // The object whose class and fields are written for o: its stand-in, when it has one.
-    const zuObject* writtenAs(const zuObject* o) const {
-        if (_standIns.empty()) return o;
-        auto it = _standIns.find(o);
-        return it == _standIns.end() ? o : it->second.get();
+    // Whether o has its place already, is written elsewhere (a dependency's) or is never written
+    // (metadata); the class of one still to be written comes back in `cls`.
+    bool isKnown(zuObject* o, WClass*& cls) {
+        if (_index.find(o) != PtrIndex::kNone) return true;
+        if (_external.size() && _external.find(o) != PtrIndex::kNone) return true;
+        cls = &classOf(o->getMeta());
+        return cls->isMeta;
     }
 
-    void push(zuObject* o) {
-        _index.emplace(o, UINT32_MAX); // on the stack: a reference back to it closes a cycle
+    void push(zuObject* o, WClass* c) {
+        _index.insert(o, PtrIndex::kNone); // on the stack: a reference back to it closes a cycle
+        const uint32_t hooks = c->meta->getHooks();
         if (_hooks) {
-            o->preWrite();
-            o->preFileWrite();
+            if (hooks & zuMetaObject::kPreWriteHook) o->preWrite();
+            if (hooks & zuMetaObject::kPreFileWriteHook) o->preFileWrite();
         }
         // The table keeps o itself, so that files depending on this one find it by its place; what
         // is written there, and whose references are followed, is its stand-in.
         const zuObject* written = o;
-        if (zuObject* standIn = o->getFileStandIn(); standIn && standIn != o) {
-            _standIns.emplace(o, standIn);
-            written = standIn;
-        }
+        if (hooks & zuMetaObject::kFileStandInHook)
+            if (zuObject* standIn = o->getFileStandIn(); standIn && standIn != o) {
+                _standIns.emplace_back(standIn);
+                written = standIn;
+                c = &classOf(standIn->getMeta());
+            }
         size_t begin = _kids.size();
-        const WClass& c = classOf(written->getMeta());
-        for (const WField& f : c.fields) {
-            if (!f.type->scan) continue;
-            zuForEachReference(f.field, f.field->getAddress(written),
-                               [&](zuObject* t, const zuMetaField* slot) {
-                                   if (slot->isCounted() && t != o) _kids.push_back(t);
-                               });
-        }
-        _stack.push_back({o, begin, _kids.size(), begin});
+        if (c->scan)
+            for (const WField& f : c->fields) {
+                if (!f.type->scan) continue;
+                zuForEachReference(f.field, f.field->getAddress(written),
+                                   [&](zuObject* t, const zuMetaField* slot) {
+                                       if (!slot->isCounted() || t == o) return;
+                                       // Objects are spread over memory: each is fetched while the ones
+                                       // before it are walked.
+                                       __builtin_prefetch(t);
+                                       _index.prefetch(t);
+                                       _kids.push_back(t);
+                                   });
+            }
+        _stack.push_back({o, c, written, begin, _kids.size(), begin});
     }
 
     bool _hooks;
     std::unordered_map<const zuMetaField*, const WType*> _types;
     std::deque<WType> _typeStore;
-    std::unordered_map<const zuMetaObject*, uint32_t> _classIndex;
-    std::deque<WClass> _classes;
-    std::unordered_map<const zuObject*, uint32_t> _index;
-    std::unordered_map<const zuObject*, zuObjectPtr> _standIns;
-    std::unordered_map<const zuObject*, std::pair<uint32_t, uint32_t>> _external;
+    PtrIndex _classIndex;
+    std::vector<std::unique_ptr<WClass>> _classes;
+    const zuMetaObject* _lastMeta = nullptr;
+    WClass* _lastClass = nullptr;
+    PtrIndex _index;
+    PtrIndex _external;                                        // into _externalPlace
+    std::vector<std::pair<uint32_t, uint32_t>> _externalPlace; // dependency, object
     std::vector<zuObject*> _table;
+    std::vector<uint32_t> _tableClass; // the place of each object's class in _classes
+    // What is written for each object with a stand-in (null for the others; the vector ends at the
+    // last one), and the stand-ins held while the write lasts.
+    std::vector<const zuObject*> _tableWritten;
+    std::vector<zuObjectPtr> _standIns;
     std::vector<Frame> _stack;
     std::vector<zuObject*> _kids;
-    std::unordered_map<const char*, uint32_t> _stringIndex;
+    PtrIndex _stringIndex;
     std::vector<zuStringRef> _strings;
-    std::unordered_map<const zuObject*, uint32_t> _xrefIndex;
+    PtrIndex _xrefIndex;
     std::vector<Xref> _xrefs;
     std::vector<uint32_t> _depCounts;
     uint32_t _current = 0;

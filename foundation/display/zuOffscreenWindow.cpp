@@ -5,8 +5,7 @@
 ZU_IMPLEMENT_CLASS(zuOffscreenWindow)
 
 bool zuOffscreenWindow::openNative() {
-    zuRenderDestinationFormat format =
-        _visualContext->getRenderDestinationFormat(_visualContext->getCurrentRenderDestination());
+    zuRenderDestinationFormat format = _visualContext->getSurfaceRequest();
     _surface = zuEglSurface::create(_width, _height, format);
     if (!_surface) return false;
     if (!_visualContext->attachSurface(_surface)) {

@@ -68,8 +68,7 @@ bool zuSdlWindow::isAvailable() {
 }
 
 bool zuSdlWindow::createWindow(bool withDefaults) {
-    zuRenderDestinationFormat f =
-        _visualContext->getRenderDestinationFormat(_visualContext->getCurrentRenderDestination());
+    zuRenderDestinationFormat f = _visualContext->getSurfaceRequest();
     const zuVisualContextParameters& p = _visualContext->getParameters();
     // Values left to the device get our defaults first, SDL's own minimums on the second try.
     auto pick = [withDefaults](int requested, int fallback) {
@@ -88,6 +87,10 @@ bool zuSdlWindow::createWindow(bool withDefaults) {
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, pick(f.depthBits, 24));
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, pick(f.stencilBits, 8));
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, f.doubleBuffer ? 1 : 0);
+    if (f.samples > 0 && withDefaults) {
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 1);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, f.samples);
+    }
 
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
     if (p.fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;

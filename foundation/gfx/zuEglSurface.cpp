@@ -5,7 +5,9 @@
 
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
+#define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <climits>
 #include <cstdlib>
@@ -87,7 +89,12 @@ EGLConfig chooseConfig(EGLDisplay display, const zuRenderDestinationFormat& f) {
             if (w.requested >= 0 && have < w.requested) fits = false;
             cost += long(w.weight) * std::abs(have - target);
         }
-        cost += attribute(display, c, EGL_SAMPLES) * 16L;
+        // Samples per pixel: as near the request as the device has, more rather than fewer.
+        int samples = attribute(display, c, EGL_SAMPLES);
+        if (f.samples > 0)
+            cost += samples < f.samples ? (f.samples - samples) * 64L : (samples - f.samples) * 16L;
+        else
+            cost += samples * 16L;
         if (fits && cost < bestCost) {
             best = c;
             bestCost = cost;
@@ -111,7 +118,10 @@ zuSmartPointer<zuEglSurface> zuEglSurface::create(int width, int height,
         zuReportError("Cannot create an offscreen surface of %dx%d pixels", width, height);
         return nullptr;
     }
-    EGLConfig config = chooseConfig(d.display, format);
+    // Samples come from a framebuffer object of our own: the buffer itself is chosen without.
+    zuRenderDestinationFormat single = format;
+    single.samples = single.sampleBuffers = 0;
+    EGLConfig config = chooseConfig(d.display, single);
     if (!config) {
         zuReportError("Cannot create an offscreen surface: no buffer configuration fits the request");
         return nullptr;
@@ -127,6 +137,7 @@ zuSmartPointer<zuEglSurface> zuEglSurface::create(int width, int height,
     zuSmartPointer<zuEglSurface> s = zuCreate<zuEglSurface>();
     s->_config = config;
     s->_context = context;
+    s->_samples = format.samples > 0 ? format.samples : 0;
     s->openGpuContext();
     if (!s->resize(width, height)) {
         zuReportError("Cannot create an offscreen surface of %dx%d pixels (EGL error 0x%x)", width, height,
@@ -159,11 +170,81 @@ bool zuEglSurface::resize(int width, int height) {
 
 bool zuEglSurface::makeCurrent() {
     EGLDisplay display = eglDisplay().display;
-    return display != EGL_NO_DISPLAY && _surface && eglMakeCurrent(display, _surface, _surface, _context);
+    if (display == EGL_NO_DISPLAY || !_surface || !eglMakeCurrent(display, _surface, _surface, _context))
+        return false;
+    if (_samples > 0) bindFramebuffer();
+    return true;
+}
+
+bool zuEglSurface::bindFramebuffer() {
+    if (_framebuffer && _framebufferWidth == _width && _framebufferHeight == _height) {
+        glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+        return true;
+    }
+    if (_framebuffer) {
+        glDeleteFramebuffers(1, &_framebuffer);
+        glDeleteRenderbuffers(1, &_colorBuffer);
+        glDeleteRenderbuffers(1, &_depthBuffer);
+        _framebuffer = _colorBuffer = _depthBuffer = 0;
+    }
+    GLint most = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &most);
+    int samples = _samples < most ? _samples : most;
+    if (samples > 0) {
+        glGenFramebuffers(1, &_framebuffer);
+        glGenRenderbuffers(1, &_colorBuffer);
+        glGenRenderbuffers(1, &_depthBuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, _colorBuffer);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, _width, _height);
+        glBindRenderbuffer(GL_RENDERBUFFER, _depthBuffer);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, _width, _height);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, _colorBuffer);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, _depthBuffer);
+    }
+    if (samples <= 0 || glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        zuReportWarning("The offscreen surface cannot draw %d samples per pixel here: it draws without.",
+                        _samples);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (_framebuffer) {
+            glDeleteFramebuffers(1, &_framebuffer);
+            glDeleteRenderbuffers(1, &_colorBuffer);
+            glDeleteRenderbuffers(1, &_depthBuffer);
+        }
+        _framebuffer = _colorBuffer = _depthBuffer = 0;
+        _samples = 0;
+        return false;
+    }
+    _samples = samples;
+    _framebufferWidth = _width;
+    _framebufferHeight = _height;
+    return true;
+}
+
+void zuEglSurface::resolve() {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, _framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, _width, _height, 0, 0, _width, _height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
 }
 
 void zuEglSurface::present() {
-    if (bind()) glFinish();
+    if (!bind()) return;
+    if (_framebuffer) {
+        resolve();
+        glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
+    }
+    glFinish();
+}
+
+void zuEglSurface::beginRead() {
+    if (!_framebuffer) return;
+    resolve();
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
+void zuEglSurface::endRead() {
+    if (_framebuffer) glBindFramebuffer(GL_FRAMEBUFFER, _framebuffer);
 }
 
 void zuEglSurface::destroy() {
@@ -175,6 +256,7 @@ void zuEglSurface::destroy() {
         if (_context) eglDestroyContext(display, _context);
     }
     _surface = _context = nullptr;
+    _framebuffer = _colorBuffer = _depthBuffer = 0; // went with the context
     closeGpuContext();
 }
 

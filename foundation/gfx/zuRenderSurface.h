@@ -24,6 +24,10 @@ public:
     // follows its window system and answers false.
     virtual bool resize(int /*width*/, int /*height*/) { return false; }
     virtual void setSwapInterval(int /*interval*/) {}
+    // Around reading pixels back (the surface is bound): a surface that draws somewhere else than
+    // where pixels are read from (a multisampled offscreen one) resolves what was drawn first.
+    virtual void beginRead() {}
+    virtual void endRead() {}
 
     // The surface whose context was made current last, if it still exists.
     static zuRenderSurface* getCurrent();

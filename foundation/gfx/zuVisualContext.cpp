@@ -32,8 +32,8 @@ namespace {
 // a count (per-channel sizes) must stay within int. Anything else is left to the device.
 void boundBits(int& bits, int most, const char* what) {
     if (bits >= -1 && bits <= most) return;
-    zuReportWarning("A render destination of %d %s bits cannot be made; the device's own choice is used.", bits,
-                    what);
+    zuReportWarning("A render destination of %d %s bits cannot be made; the device's own choice is used.",
+                    bits, what);
     bits = -1;
 }
 } // namespace
@@ -87,8 +87,17 @@ bool zuVisualContext::attachSurface(zuRenderSurface* surface) {
     return true;
 }
 
-bool zuVisualContext::openOffscreen(int width, int height) {
+zuRenderDestinationFormat zuVisualContext::getSurfaceRequest() const {
     zuRenderDestinationFormat format = getRenderDestinationFormat(_current);
+    if (format.samples <= 0 && _parameters.multiSampleType > 0) {
+        format.sampleBuffers = 1;
+        format.samples = _parameters.multiSampleType;
+    }
+    return format;
+}
+
+bool zuVisualContext::openOffscreen(int width, int height) {
+    zuRenderDestinationFormat format = getSurfaceRequest();
     format.width = width;
     format.height = height;
     zuSmartPointer<zuEglSurface> surface = zuEglSurface::create(width, height, format);
@@ -319,8 +328,10 @@ bool zuVisualContext::readPixels(int x, int y, int width, int height, zuImage* i
     for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
     }
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    _surface->beginRead();
     // OpenGL counts rows from the bottom; the image keeps its top row first.
     glReadPixels(x, getHeight() - y - height, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image->getPixels());
+    _surface->endRead();
     image->flipVertically();
     return glGetError() == GL_NO_ERROR;
 }

@@ -68,6 +68,10 @@ public:
     int getCurrentRenderDestination() const { return _current; }
     // The format of a destination as requested (a default one for an unknown handle).
     zuRenderDestinationFormat getRenderDestinationFormat(int handle) const;
+    // What a surface for the current destination is made with: its format, with the multisampling
+    // the parameters ask for (multiSampleType samples per pixel when above 0) unless the format
+    // names its own samples.
+    zuRenderDestinationFormat getSurfaceRequest() const;
     // Bit counts of a destination: what the device gave while the destination is current and
     // the context attached, the requested values otherwise; -1 for an unknown handle.
     int getColorBits(int handle) const;

@@ -48,6 +48,16 @@ bool zuDrawWalk::draw(zuNode* root, zuVisualContext* context) {
         glDisable(GL_DEPTH_TEST);
         glDepthFunc(GL_LESS);
     }
+#if !defined(NDEBUG)
+    // Debug builds look at the GL error flag after every walk, so that a scene whose values GL
+    // refuses is noticed where it is drawn (once per walk; the flag is cleared).
+    if (GLenum error = glGetError(); error != GL_NO_ERROR) {
+        for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+        }
+        zuReportError("The draw walk under \"%s\" left OpenGL error 0x%x.", root->getNameRef().text(),
+                      unsigned(error));
+    }
+#endif
     return true;
 }
 

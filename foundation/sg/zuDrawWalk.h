@@ -85,6 +85,19 @@ public:
     // Records geometry to be drawn after the rest of the scene, with the state effective now.
     void addTransparent(zuGeometry* geometry);
 
+    // Tells the host of every geometry node the walk meets and draws (or keeps for the transparent
+    // pass), before its attributes are pushed: the path and the model matrix are the geometry's.
+    // For hosts that note what is drawn (picking, debug displays); the callback must not draw, and
+    // keeps its copies of what it needs. Null turns it off.
+    using GeometryCallback = void (*)(void* user, zuDrawWalk& walk, zuGeometry* geometry);
+    void setGeometryCallback(GeometryCallback callback, void* user) {
+        _geometryCallback = callback;
+        _geometryUser = user;
+    }
+    void noteGeometry(zuGeometry* geometry) {
+        if (_geometryCallback) _geometryCallback(_geometryUser, *this, geometry);
+    }
+
     // Statistics of the last walk (the draw calls and primitives are the state's).
     int getNodesDrawn() const { return _nodesDrawn; }
     int getNodesCulled() const { return _nodesCulled; }
@@ -123,4 +136,7 @@ private:
 
     int _nodesDrawn = 0;
     int _nodesCulled = 0;
+
+    GeometryCallback _geometryCallback = nullptr;
+    void* _geometryUser = nullptr;
 };

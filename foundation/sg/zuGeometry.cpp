@@ -18,6 +18,7 @@ bool zuGeometry::removeAttr(int i) {
 }
 
 void zuGeometry::draw(zuDrawWalk& walk) {
+    walk.noteGeometry(this);
     zuDrawState& state = walk.getState();
     int n = getAttrCount();
     for (int i = 0; i < n; ++i) state.push(getAttr(i));

@@ -9,6 +9,7 @@
 #include "foundation/sg/zuEnvironmentMapShader2.h"
 #include "foundation/sg/zuGeometry.h"
 #include "foundation/sg/zuHashedUserInfo.h"
+#include "foundation/sg/zuIntersectTraversal.h"
 #include "foundation/sg/zuLightSet.h"
 #include "foundation/sg/zuLightStateSet.h"
 #include "foundation/sg/zuLod.h"
@@ -53,4 +54,9 @@ void zuSg_arkRegister() {
     zuGraphPathList::arkRegister();
     zuSceneInfo::arkRegister();
     zuBoundingBoxesMaker::arkRegister();
+    zuNonRefCountedTransformList::arkRegister();
+    zuRayList::arkRegister();
+    zuProbe::arkRegister();
+    zuHit::arkRegister();
+    zuIntersectTraversal::arkRegister();
 }

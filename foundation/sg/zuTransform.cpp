@@ -5,6 +5,7 @@
 
 ZU_IMPLEMENT_CLASS(zuTransformSource)
 ZU_IMPLEMENT_CLASS(zuTransform)
+ZU_IMPLEMENT_NON_REF_COUNTED_OBJECT_LIST(zuNonRefCountedTransformList, zuTransform)
 
 void zuTransform::animate(int64_t timeNs) {
     if (_transformSource) _transformSource->evaluate(timeNs, _matrix);

@@ -43,3 +43,6 @@ public:
     // texture matrix of unit target - 9. Other targets draw the children unchanged.
     void draw(zuDrawWalk& walk) override;
 };
+
+// Transforms held without references (their owner keeps them alive).
+ZU_DECLARE_NON_REF_COUNTED_OBJECT_LIST(ZU_SG_API, zuNonRefCountedTransformList, zuTransform)

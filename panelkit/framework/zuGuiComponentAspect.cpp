@@ -1,6 +1,7 @@
 #include "panelkit/framework/zuGuiComponentAspect.h"
 #include "panelkit/framework/zuGuiComponentModel.h"
 #include "panelkit/framework/zuGuiComponentNode.h"
+#include "panelkit/framework/zuLayoutQueue.h"
 
 namespace Tovi {
 namespace Gui {
@@ -29,6 +30,13 @@ void zuGuiComponentAspect::userCopyShallow(const zuObject* from) {
     Super::userCopyShallow(from);
     _node = nullptr;
 }
+
+void zuGuiComponentAspect::userRelease() {
+    zuLayoutQueue::forget(this);
+    Super::userRelease();
+}
+
+void zuGuiComponentAspect::requestLayout(unsigned work) { zuLayoutQueue::request(this, work); }
 
 } // namespace Gui
 } // namespace Tovi

@@ -39,6 +39,23 @@ public:
 
     // A copy is placed nowhere.
     void userCopyShallow(const zuObject* from) override;
+    // An aspect that goes while layout work of its waits forgets that work.
+    void userRelease() override;
+
+protected:
+    // Layout work (sizes flowing up, stretching flowing down) is asked for here rather than done at
+    // once, so that a tree of any depth settles without a call chain as deep as the tree: the
+    // first request runs every request made until the tree has settled (zuLayoutQueue), nested
+    // ones wait their turn. `work` is a bit set of the aspect's own kinds of work, handed to
+    // runLayout together; requests of one aspect made before its turn are merged.
+    void requestLayout(unsigned work);
+    // Does the work asked for (only while the aspect is attached to a model).
+    virtual void runLayout(unsigned /*work*/) {}
+
+private:
+    friend class zuLayoutQueue;
+    unsigned _layoutWork = 0;  // waiting work; non-zero while queued
+    uint32_t _layoutRound = 0; // the settling round that last queued this aspect
 };
 
 } // namespace Gui

@@ -14,10 +14,10 @@ namespace {
 bool same(float a, float b) { return a == b || (std::isnan(a) && std::isnan(b)); }
 } // namespace
 
-void zuGuiComponentModel::setSize(const zuVec3f& size) {
+void zuGuiComponentModel::setSize(const zuVec3f& size, zuView* source) {
     if (same(size.x, _size.x) && same(size.y, _size.y) && same(size.z, _size.z)) return;
     _size = size;
-    notifyFieldChanged(k_size);
+    notifyFieldChanged(k_size, source);
 }
 
 void zuGuiComponentModel::userCopyShallow(const zuObject* from) {

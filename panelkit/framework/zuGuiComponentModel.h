@@ -43,8 +43,8 @@ public:
     void setMouseOver(bool over) { setFlag(_mouseOver, over, k_mouseOver); }
     void setPushed(bool pushed) { setFlag(_pushed, pushed, k_pushed); }
     void setChildHasFocus(bool focus) { setFlag(_childHasFocus, focus, k_childHasFocus); }
-    // Tells the views when any of the three components differs.
-    void setSize(const zuVec3f& size);
+    // Tells the views (all but `source`) when any of the three components differs.
+    void setSize(const zuVec3f& size, zuView* source = nullptr);
 
     // A copy belongs to no component.
     void userCopyShallow(const zuObject* from) override;

@@ -207,8 +207,9 @@ void zuObjectRegistryMap::storeReference(zuObject* object, zuMetaField* field, z
     field->setFromMemory(object, &value);
 }
 
-bool zuObjectRegistryMap::refuseCycle(zuObject* holder, zuObject* value, const char* section, const char* target,
-                                      const zuObject* owner, const zuMetaField* field) const {
+bool zuObjectRegistryMap::refuseCycle(zuObject* holder, zuObject* value, const char* section,
+                                      const char* target, const zuObject* owner,
+                                      const zuMetaField* field) const {
     if (!holder || !value) return false;
     bool cycle = value == holder;
     std::vector<zuObject*> work{value};
@@ -226,9 +227,10 @@ bool zuObjectRegistryMap::refuseCycle(zuObject* holder, zuObject* value, const c
         }
     }
     if (cycle)
-        zuReportWarning("zuObjectRegistryMap: section \"%s\" refers to \"%s\" in %s::%s, which would close a cycle "
-                        "of counted references; the reference is not set.",
-                        section ? section : "(unnamed)", target, className(owner), fieldName(field));
+        zuReportWarning(
+            "zuObjectRegistryMap: section \"%s\" refers to \"%s\" in %s::%s, which would close a cycle "
+            "of counted references; the reference is not set.",
+            section ? section : "(unnamed)", target, className(owner), fieldName(field));
     return cycle;
 }
 

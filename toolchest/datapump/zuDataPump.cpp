@@ -74,11 +74,21 @@ bool zuDataPump::update(int64_t time) {
         // The driven kinds are a few fixed sizes: a copy of a known size is a move or two.
         void* to = dest->getAddress(obj);
         switch (dest->getSize()) {
-        case 4: std::memcpy(to, src, 4); break;
-        case 8: std::memcpy(to, src, 8); break;
-        case 12: std::memcpy(to, src, 12); break;
-        case 16: std::memcpy(to, src, 16); break;
-        default: std::memcpy(to, src, dest->getSize()); break;
+        case 4:
+            std::memcpy(to, src, 4);
+            break;
+        case 8:
+            std::memcpy(to, src, 8);
+            break;
+        case 12:
+            std::memcpy(to, src, 12);
+            break;
+        case 16:
+            std::memcpy(to, src, 16);
+            break;
+        default:
+            std::memcpy(to, src, dest->getSize());
+            break;
         }
     }
     if (zuMetaField::InvarianceFn fn = dest->getInvarianceFunction()) fn(obj);

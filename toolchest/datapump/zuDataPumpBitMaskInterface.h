@@ -21,7 +21,8 @@ public:
     zuMetaField* getMetaField() const override { return getk_tmp(); }
     bool update(int64_t time) override;
     int getHotData(const void** out) const override {
-        return hotDataOf(_dataPumpSource.get(), _dataPumpSource ? _dataPumpSource->getDataList() : nullptr, out);
+        return hotDataOf(_dataPumpSource.get(), _dataPumpSource ? _dataPumpSource->getDataList() : nullptr,
+                         out);
     }
 };
 

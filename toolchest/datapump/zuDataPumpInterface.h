@@ -38,7 +38,8 @@ protected:
             static_cast<int64_t>(static_cast<uint64_t>(f.time1) - static_cast<uint64_t>(f.time0)));
         return static_cast<float>(num / den);
     }
-    template <class List> static int hotDataOf(const zuDataPumpSource* source, const List* values, const void** out) {
+    template <class List>
+    static int hotDataOf(const zuDataPumpSource* source, const List* values, const void** out) {
         if (!source) return 0;
         int n = 0;
         out[n++] = source;

@@ -44,7 +44,8 @@ bool zuDataPumpManager::update(int64_t time) {
         zuDataPump* p = list->get(i);
         if (!p) continue;
         p->update(time);
-        if (i < hot && (i % kRefresh == turn || _hot[i].count == 0)) _hot[i].count = p->getHotData(_hot[i].at);
+        if (i < hot && (i % kRefresh == turn || _hot[i].count == 0))
+            _hot[i].count = p->getHotData(_hot[i].at);
     }
     return true;
 }

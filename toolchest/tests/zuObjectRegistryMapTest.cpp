@@ -525,10 +525,13 @@ TEST_F(RegistryMap, AReferenceThatWouldCloseACycleIsRefused) {
     auto* scene = zuCast<zuMapScene>(map->getLoadedSymbols()->find("scene"));
     ASSERT_TRUE(scene && scene->parts()->getCount() == 1) << "no cycle there";
     const char* tail = ", which would close a cycle of counted references; the reference is not set.";
-    EXPECT_EQ(warnings(),
-              (std::vector<std::string>{
-                  std::string("zuObjectRegistryMap: section \"self\" refers to \"self\" in zuGroup::_childList") + tail,
-                  std::string("zuObjectRegistryMap: section \"right\" refers to \"left\" in zuGroup::_childList") + tail}));
+    EXPECT_EQ(
+        warnings(),
+        (std::vector<std::string>{
+            std::string("zuObjectRegistryMap: section \"self\" refers to \"self\" in zuGroup::_childList") +
+                tail,
+            std::string("zuObjectRegistryMap: section \"right\" refers to \"left\" in zuGroup::_childList") +
+                tail}));
 
     // Nothing is left over once the map lets go.
     symbols = nullptr;
@@ -545,9 +548,10 @@ TEST_F(RegistryMap, ASectionLoadedAloneCannotListItself) {
     ASSERT_NE(self, nullptr);
     EXPECT_TRUE(map->resolveUnresolvedSymbols(symbols));
     EXPECT_EQ(self->getChild(0), nullptr);
-    EXPECT_EQ(warnings(), std::vector<std::string>{"zuObjectRegistryMap: section \"self\" refers to \"self\" in "
-                                                   "zuGroup::_childList, which would close a cycle of counted "
-                                                   "references; the reference is not set."});
+    EXPECT_EQ(warnings(),
+              std::vector<std::string>{"zuObjectRegistryMap: section \"self\" refers to \"self\" in "
+                                       "zuGroup::_childList, which would close a cycle of counted "
+                                       "references; the reference is not set."});
     symbols = nullptr;
     map->removeAllLoadedSymbols();
     EXPECT_EQ(zuGroup::getClassMeta()->getInstanceCount(), groups);

@@ -4,6 +4,7 @@
 #include "foundation/core/zuDirectoryPrinter.h"
 #include "foundation/core/zuZUBFile.h"
 #include "foundation/sg/zuSg.h"
+#include "panelkit/panelkitLibrary.h"
 #include "toolchest/toolchestLibrary.h"
 
 #include <cstdio>
@@ -19,6 +20,7 @@ void registerClasses() {
     zuArkRegisterForZUBFiles();
     zuSg_arkRegister();
     Tovi::toolchest_arkRegister();
+    Tovi::panelkit_arkRegister();
 }
 
 int usage(std::FILE* to) {

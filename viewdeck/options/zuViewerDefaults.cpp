@@ -50,10 +50,10 @@ struct Limit {
     bool orZero; // 0 also stands for "none" (no limit, no samples)
 };
 constexpr Limit kLimits[] = {
-    {"colorBits", -1, 96, false},        {"alphaBits", -1, 32, false},
-    {"depthBits", -1, 32, false},        {"stencilBits", -1, 32, false},
-    {"swapInterval", -1, 16, false},     {"multiSampleType", 0, 64, false},
-    {"refreshRate", 0, 1000, false},     {"maxFrameRate", 0.001, 100000, true},
+    {"colorBits", -1, 96, false},           {"alphaBits", -1, 32, false},
+    {"depthBits", -1, 32, false},           {"stencilBits", -1, 32, false},
+    {"swapInterval", -1, 16, false},        {"multiSampleType", 0, 64, false},
+    {"refreshRate", 0, 1000, false},        {"maxFrameRate", 0.001, 100000, true},
     {"benchmarkSkipFrames", 0, 1e8, false}, {"benchmarkFrames", 0, 1e8, false},
 };
 
@@ -78,7 +78,7 @@ bool zuCheckViewerSetting(const zuViewerSettingInfo& s, const void* value, const
     for (const Limit& l : kLimits) {
         if (std::strcmp(l.key, s.key) != 0) continue;
         const double v = s.kind == zuViewerSettingKind::Int ? *static_cast<const int*>(value)
-                                                             : *static_cast<const float*>(value);
+                                                            : *static_cast<const float*>(value);
         if ((v >= l.lo && v <= l.hi) || (l.orZero && v == 0)) return true;
         char range[96];
         std::snprintf(range, sizeof range, "%s%g to %g", l.orZero ? "0, or " : "", l.lo, l.hi);

@@ -174,17 +174,27 @@ TEST_F(CommandLine, NumbersThatFeedArithmeticStayInTheirRange) {
         const char* warning; // empty when the value is taken
     };
     const Case cases[] = {
-        {{"--color-bits", "2147483647"}, "colorBits", "-1",
+        {{"--color-bits", "2147483647"},
+         "colorBits",
+         "-1",
          "The setting colorBits = 2147483647 is out of range (-1 to 96); -1 is used instead."},
-        {{"--maximum-frame-rate", "1e-12"}, "maxFrameRate", "0",
+        {{"--maximum-frame-rate", "1e-12"},
+         "maxFrameRate",
+         "0",
          "The setting maxFrameRate = 1e-12 is out of range (0, or 0.001 to 100000); 0 is used instead."},
-        {{"--maximum-frame-rate", "nan"}, "maxFrameRate", "0",
+        {{"--maximum-frame-rate", "nan"},
+         "maxFrameRate",
+         "0",
          "The setting maxFrameRate = nan is out of range (0, or 0.001 to 100000); 0 is used instead."},
         {{"--maximum-frame-rate", "0"}, "maxFrameRate", "0", ""},
         {{"--maximum-frame-rate", "30"}, "maxFrameRate", "30", ""},
-        {{"--benchmark-skip-frames", "2147483647"}, "benchmarkSkipFrames", "5",
+        {{"--benchmark-skip-frames", "2147483647"},
+         "benchmarkSkipFrames",
+         "5",
          "The setting benchmarkSkipFrames = 2147483647 is out of range (0 to 1e+08); 5 is used instead."},
-        {{"--stencil-bits", "-2"}, "stencilBits", "-1",
+        {{"--stencil-bits", "-2"},
+         "stencilBits",
+         "-1",
          "The setting stencilBits = -2 is out of range (-1 to 32); -1 is used instead."},
         {{"--depth-bits", "24"}, "depthBits", "24", ""},
         {{"--swap-interval", "-1"}, "swapInterval", "-1", ""},
@@ -207,11 +217,12 @@ TEST_F(CommandLine, NumbersThatFeedArithmeticStayInTheirRange) {
     EXPECT_EQ(d.colorBits, -1);
     EXPECT_EQ(d.maxFrameRate, 0.0f);
     EXPECT_EQ(d.height, 600);
-    EXPECT_EQ(capture.reports(),
-              (std::vector<std::string>{
-                  "warning: The setting maxFrameRate = 1e-12 is out of range (0, or 0.001 to 100000); 0 is used "
-                  "instead.",
-                  "warning: The setting colorBits = 2147483647 is out of range (-1 to 96); -1 is used instead."}));
+    EXPECT_EQ(
+        capture.reports(),
+        (std::vector<std::string>{
+            "warning: The setting maxFrameRate = 1e-12 is out of range (0, or 0.001 to 100000); 0 is used "
+            "instead.",
+            "warning: The setting colorBits = 2147483647 is out of range (-1 to 96); -1 is used instead."}));
 }
 
 TEST_F(CommandLine, AFailedVectorKeepsEachSideItsOwnValue) {

@@ -1,4 +1,5 @@
 // Render-state attributes travel through scene files with every field they carry.
+#include "foundation/attrs/zuAlphaTestAttr.h"
 #include "foundation/attrs/zuAttrs.h"
 #include "foundation/attrs/zuBlendFunctionAttr.h"
 #include "foundation/attrs/zuColorAttr.h"
@@ -78,6 +79,11 @@ TEST_F(RenderStateFile, EveryStateComesBackWithTheValuesItWasWrittenWith) {
         make<zuPolygonModeAttr>([](zuPolygonModeAttr* a) { a->setMode(zuPolygonModeAttr::kPoint); }),
         make<zuShadeModelAttr>([](zuShadeModelAttr* a) { a->setModel(zuShadeModelAttr::kFlat); }),
         make<zuVertexBlendStateAttr>([](zuVertexBlendStateAttr* a) { a->setEnable(true); }),
+        make<zuAlphaTestAttr>([](zuAlphaTestAttr* a) {
+            a->setEnable(true);
+            a->setFunction(ZU_GFX_ALPHA_FUNCTION_LEQUAL);
+            a->setReference(0.75f);
+        }),
         make<zuMaterialAttr>([](zuMaterialAttr* a) {
             a->setDiffuse(zuVec4f(0.1f, 0.2f, 0.3f, 0.4f));
             a->setAmbient(zuVec4f(0.5f, 0.6f, 0.7f, 0.8f));

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 static std::vector<std::string>& hookLog() {
@@ -328,17 +329,18 @@ TEST(StringRef, InternedTextsSharePointers) {
     EXPECT_TRUE(zuStringRef::find("never interned before 1234").isNull());
 }
 
-TEST(StringRef, TheKeyedHashIsSipHash24) {
-    uint64_t key[2];
-    unsigned char k[16], message[15];
-    for (int i = 0; i < 16; ++i) k[i] = static_cast<unsigned char>(i);
-    for (int i = 0; i < 15; ++i) message[i] = static_cast<unsigned char>(i);
-    std::memcpy(key, k, sizeof key);
-    // The reference vectors of the algorithm's authors.
-    EXPECT_EQ(zuKeyedHash(key, message, 15), 0xa129ca6149be45e5ull);
-    EXPECT_EQ(zuKeyedHash(key, message, 0), 0x726fdb47dd0e0e31ull);
+// The texts' hash looks at every byte and at the length: texts that differ anywhere, or only by
+// trailing zero bytes, hash apart (at least in these cases: the key is made per process).
+TEST(StringRef, TheTextHashSeesEveryByteAndTheLength) {
     EXPECT_EQ(zuTextHash("text"), zuTextHash(std::string("te") + "xt"));
-    EXPECT_NE(zuTextHash("text"), zuTextHash("texT"));
+    const std::string base = "a text longer than one piece of seven";
+    for (size_t i = 0; i < base.size(); ++i) {
+        std::string other = base;
+        other[i] ^= 1;
+        EXPECT_NE(zuTextHash(base), zuTextHash(other)) << i;
+    }
+    EXPECT_NE(zuTextHash(std::string_view("abc\0", 4)), zuTextHash("abc"));
+    EXPECT_NE(zuTextHash(""), zuTextHash(std::string_view("\0", 1)));
 }
 
 } // namespace

@@ -38,6 +38,16 @@ TEST_F(PluginHelper, PathsResolveAgainstTheExecutableNeverTheCurrentDirectory) {
     EXPECT_STREQ(zuPluginHelper::getLibraryExtension(), ".so");
 }
 
+TEST_F(PluginHelper, ALibraryFindsItsOwnDirectory) {
+    // The build puts the libraries beside the executables.
+    EXPECT_EQ(zuPluginHelper::getLibraryDirectory(reinterpret_cast<const void*>(&zuCore_arkRegister)), exeDir());
+    static const int inThisExecutable = 0;
+    EXPECT_EQ(zuPluginHelper::getLibraryDirectory(&inThisExecutable), exeDir());
+    int onTheStack = 0;
+    EXPECT_EQ(zuPluginHelper::getLibraryDirectory(&onTheStack), "");
+    EXPECT_EQ(zuPluginHelper::getLibraryDirectory(nullptr), "");
+}
+
 TEST_F(PluginHelper, LoadsTheLibrariesOfARepositoryAndReportsTheRest) {
     // Run from elsewhere, with a relative path written the Windows way.
     fs::path old = fs::current_path();

@@ -143,11 +143,12 @@ TEST_F(VisualContext, BitCountsNoDeviceHasAreLeftToTheDevice) {
     EXPECT_EQ(_context->getAlphaBits(handle), -1);
     EXPECT_EQ(_context->getDepthBits(handle), -1);
     EXPECT_EQ(_context->getStencilBits(handle), 8);
-    EXPECT_EQ(warnings,
-              (std::vector<std::string>{
-                  "A render destination of 2147483647 color bits cannot be made; the device's own choice is used.",
-                  "A render destination of -2147483648 alpha bits cannot be made; the device's own choice is used.",
-                  "A render destination of 33 depth bits cannot be made; the device's own choice is used."}));
+    EXPECT_EQ(
+        warnings,
+        (std::vector<std::string>{
+            "A render destination of 2147483647 color bits cannot be made; the device's own choice is used.",
+            "A render destination of -2147483648 alpha bits cannot be made; the device's own choice is used.",
+            "A render destination of 33 depth bits cannot be made; the device's own choice is used."}));
     ASSERT_TRUE(_context->openOffscreen(4, 4));
     EXPECT_GE(_context->getColorBits(handle), 0) << "what the device chose";
 }

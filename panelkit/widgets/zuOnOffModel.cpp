@@ -1,0 +1,9 @@
+#include "panelkit/widgets/zuOnOffModel.h"
+
+namespace Tovi {
+namespace Gui {
+
+ZU_IMPLEMENT_CLASS(zuOnOffModel)
+
+} // namespace Gui
+} // namespace Tovi
