@@ -367,6 +367,8 @@ int main(int argc, char** argv) {
     scene->addExternalEntry(well, "well");
     scene->getFileStructure()->setExtractObject(true);
     scene->appendChild(builder<zuImpExternalObjectBuilder>(scene, "OakTree"));
+    // Pictures loaded from PNG files are written beside the village and referenced by name.
+    scene->getFileStructure()->setExtractPng(true);
 
     addHouseTextures(scene);
 
