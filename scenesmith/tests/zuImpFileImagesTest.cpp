@@ -2,6 +2,7 @@
 // scene, the two ways a reader finds them, and what a failed image write leaves.
 #include "fixtures/zuSceneBuilderFixture.h"
 
+#include "foundation/attrs/zuTextureAttr.h"
 #include "foundation/core/tests/fixtures/zuFileSizeLimit.h"
 #include "foundation/core/zuFileTransaction.h"
 #include "foundation/core/zuRegistry.h"
@@ -263,6 +264,26 @@ TEST_F(FileImages, ObjectFilesCarryTheirOwnImagesAndNamesAreNotSharedByOtherPict
     zuExternalImageReport r = zuResolveExternalImages(master);
     EXPECT_TRUE(r.missing.empty());
     for (zuImage* i : imagesOf(master)) EXPECT_EQ(i->getWidth(), 4);
+}
+
+// An info kept in a subfile of its own carries its images' entries, and their files lie beside it.
+TEST_F(FileImages, ASubfileCarriesTheImagesOfItsInfos) {
+    resolveByInfo(false);
+    fs::create_directories(dir / "out" / "infos");
+    sgb->validate();
+    zuSmartPointer<zuAttrSet> holder = zuCreate<zuAttrSet>();
+    zuImage* moss = show(holder, "moss", picture("moss.png", 7).c_str());
+    zuSmartPointer<zuTextureInfo> info = zuCreate<zuTextureInfo>(zuGetMemoryPool("Attribute"));
+    info->setName("known textures");
+    info->appendTexture(moss ? sgb->getTextureMapPool()->getTexBind(id("moss"))->getTexture() : nullptr);
+    sgb->appendInfo(info, true, true, (dir / "out" / "infos").string().c_str());
+    sgb->getFileStructure()->setExtractPng(true);
+    ASSERT_TRUE(sgb->writeToDisk(out("scene").c_str()));
+    EXPECT_TRUE(fs::exists(dir / "out" / "infos" / "moss.png"));
+    zuSmartPointer<zuZUBFile> subfile = zuCreate<zuZUBFile>();
+    ASSERT_TRUE(subfile->read((dir / "out" / "infos" / "known textures.zub").string().c_str()));
+    EXPECT_NE(zuCast<zuExternalImageEntry>(subfile->findEntry("moss.png")), nullptr);
+    EXPECT_EQ(zuResolveExternalImages(subfile).resolved, 1);
 }
 
 // An export into the folder its textures come from refers to them where they are, and never
