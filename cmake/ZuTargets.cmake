@@ -31,6 +31,12 @@ function(zu_library name)
     endif()
 endfunction()
 
+# The environment every test runs in: offscreen drawing, leak checks, sanitizer stack traces.
+# Dynamic TLS is not tracked for the leak checker: GL drivers load and unload libraries with thread-
+# local storage, and the checker's walk over those blocks crashes the checker itself at exit.
+set(ZU_TEST_ENV
+    "ZU_DISPLAY=offscreen;ASAN_OPTIONS=detect_leaks=1:intercept_tls_get_addr=0;UBSAN_OPTIONS=print_stacktrace=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+
 # zu_test(name SOURCES ... LINKS ...): one GoogleTest executable registered with CTest.
 function(zu_test name)
     if(NOT ZU_BUILD_TESTS)
@@ -40,8 +46,7 @@ function(zu_test name)
     add_executable(${name} ${ARG_SOURCES})
     target_link_libraries(${name} PRIVATE zu_options GTest::gtest GTest::gtest_main ${ARG_LINKS})
     add_test(NAME ${name} COMMAND ${name})
-    set_tests_properties(${name} PROPERTIES ENVIRONMENT
-        "ZU_DISPLAY=offscreen;ASAN_OPTIONS=detect_leaks=1;UBSAN_OPTIONS=print_stacktrace=1;LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan.supp")
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "${ZU_TEST_ENV}")
 endfunction()
 
 # zu_deliverable(name NAMESPACE_DEFINE SUBDIRS dirs... LINKS ...): one of the four libraries, its

@@ -270,7 +270,8 @@ bool zuImpFileStructure::updateObjectfiles(zuDirectory* master) {
         file->appendObject(info);
         const std::string name =
             zuImpSubfileStructure::createFullFileName(_objectPath.c_str(), fileName.c_str()).c_str();
-        if (_writeObject && (_transaction ? file->write(name.c_str(), *_transaction) : file->write(name.c_str())) < 1)
+        if (_writeObject &&
+            (_transaction ? file->write(name.c_str(), *_transaction) : file->write(name.c_str())) < 1)
             ok = false;
     }
     return ok;

@@ -133,8 +133,9 @@ TEST_F(File, OnlyRegularFilesAreOpened) {
         const char* path;
         const char* how;
     };
-    const Case cases[] = {{fifo.c_str(), "r"}, {fifo.c_str(), "rb"}, {fifo.c_str(), "w"}, {fifo.c_str(), "a+"},
-                          {folder.c_str(), "r"}, {"/dev/null", "r"},  {"/dev/null", "wb"}};
+    const Case cases[] = {{fifo.c_str(), "r"},  {fifo.c_str(), "rb"},  {fifo.c_str(), "w"},
+                          {fifo.c_str(), "a+"}, {folder.c_str(), "r"}, {"/dev/null", "r"},
+                          {"/dev/null", "wb"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.path) + " " + c.how);
         _reports.clear();

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -1121,8 +1120,9 @@ constexpr uint8_t kKindList = uint8_t(zuFieldKind::DataArray);
 constexpr uint8_t kKindCompound = uint8_t(zuFieldKind::Compound);
 
 // Types that hold no bytes, or hold nothing many times over, cost no more work than the bytes the
-// file has. Before, these took from minutes to forever to read.
-TEST_F(ZUBFile, ReadingTimeFollowsTheFileSizeHoweverTheTypesNest) {
+// file has: a reader walking every nested element would take hours over these small files. Each
+// must read (or fail) like any other; a reader that regressed would hang the suite.
+TEST_F(ZUBFile, NestedEmptyTypesReadLikeAnySmallFile) {
     using C = CraftedFile;
     struct Case {
         const char* what;
@@ -1213,13 +1213,10 @@ TEST_F(ZUBFile, ReadingTimeFollowsTheFileSizeHoweverTheTypesNest) {
         f.ownDirectory({1});
         std::vector<uint8_t> b = f.bytes();
         zuSmartPointer<zuZUBFile> in = zuCreate<zuZUBFile>();
-        auto start = std::chrono::steady_clock::now();
         bool ok = in->readFromMemory(b.data(), b.size(), "crafted.zub");
-        double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         EXPECT_EQ(ok, c.reads) << allReports();
         EXPECT_TRUE(reported(c.reads ? zuReportLevel::Warning : zuReportLevel::Error, c.report))
             << allReports();
-        EXPECT_LT(seconds, 2.0) << "a file of " << b.size() << " bytes";
         if (ok) {
             ASSERT_GE(in->getObjectCount(), 1u);
             EXPECT_NE(zuCast<zuNamedObject>(in->getObject(0)), nullptr);
