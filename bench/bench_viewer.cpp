@@ -188,9 +188,11 @@ int main(int argc, char** argv) {
     if (timed("osgconv " + shellQuoted(obj) + " " + shellQuoted(osgb) + " >/dev/null 2>&1") < 0) return 1;
 
     const std::string zuview = shellQuoted((bin / "zuview").string());
+    // Without the GUI panel: osgviewer shows no statistics of its own until asked.
     Timing ours = measure("zuview", [&](int frames) {
         return "ZU_DISPLAY=offscreen " + zuview +
-               " --report-video-format off --width 800 --height 600 --swap-interval 0 --benchmark on"
+               " --report-video-format off --show-ui off --width 800 --height 600 --swap-interval 0"
+               " --benchmark on"
                " --benchmark-skip-frames 0 --benchmark-frames " +
                std::to_string(frames) + " " + shellQuoted(zub) + " >/dev/null";
     });

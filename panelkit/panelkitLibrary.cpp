@@ -1,6 +1,11 @@
 #include "panelkit/panelkitLibrary.h"
 
 #include "foundation/sg/zuSg.h"
+#include "panelkit/elements/zuColorChanger.h"
+#include "panelkit/elements/zuDefaultAspect.h"
+#include "panelkit/elements/zuDefaultAspectElement.h"
+#include "panelkit/elements/zuImageElement.h"
+#include "panelkit/elements/zuPlainElement.h"
 #include "panelkit/framework/zuGuiComponent.h"
 #include "panelkit/framework/zuGuiEnumerations.h"
 
@@ -32,7 +37,15 @@
 #include "panelkit/system/zuMouseCursor.h"
 #include "panelkit/system/zuMousePosObserver.h"
 #include "panelkit/system/zuWindowSizeObserver.h"
+#include "panelkit/widgets/zuAction.h"
+#include "panelkit/widgets/zuActionController.h"
+#include "panelkit/widgets/zuHotKeyEventReceiver.h"
+#include "panelkit/widgets/zuOnOffController.h"
 #include "panelkit/widgets/zuOnOffModel.h"
+#include "panelkit/widgets/zuRadioGroup.h"
+#include "panelkit/widgets/zuScrollListArrowController.h"
+#include "panelkit/widgets/zuScrollListComponentController.h"
+#include "panelkit/widgets/zuScrollListComponentModel.h"
 
 namespace Tovi {
 namespace {
@@ -102,6 +115,34 @@ void panelkit_arkRegister() {
     Gui::zuActivableHolderModel::arkRegister();
     Gui::zuActivableHolderController::arkRegister();
     Gui::zuActivableHolderAspect::arkRegister();
+
+    Gui::zuPlainElement::arkRegister();
+    Gui::zuImageElement::arkRegister();
+    Gui::zuColorChanger::arkRegister();
+    Gui::zuBasicColorChanger::arkRegister();
+    Gui::zuOnOffColorChanger::arkRegister();
+    Gui::zuDefaultAspectElement::getFIT_MODEMetaEnum();
+    Gui::zuDefaultAspectElement::arkRegister();
+    Gui::zuDefaultAspectElementList::arkRegister();
+    Gui::zuDefaultAspect::arkRegister();
+
+    Gui::zuAction::arkRegister();
+    Gui::zuMemberFunctionAction::arkRegister();
+    Gui::zuMemberFunctionWithParamAction::arkRegister();
+    Gui::zuActionController::arkRegister();
+    Gui::zuOnOffController::arkRegister();
+    Gui::zuRadioGroupModel::arkRegister();
+    Gui::zuOnOffValueObserver::arkRegister();
+    Gui::zuOnOffValueObserverList::arkRegister();
+    Gui::zuRadioGroupSelectedObserver::arkRegister();
+    Gui::zuRadioGroup::arkRegister();
+    Gui::zuRadioGroupDefaultView::arkRegister();
+    Gui::zuScrollListComponentModel::arkRegister();
+    Gui::zuScrollListComponentController::arkRegister();
+    Gui::zuScrollListArrowController::arkRegister();
+    Gui::zuHotKeyBinding::arkRegister();
+    Gui::zuHotKeyBindingList::arkRegister();
+    Gui::zuHotKeyEventReceiver::arkRegister();
 }
 } // namespace Tovi
 

@@ -116,22 +116,79 @@ void zuSceneRenderer::toggle(TOGGLE what) {
 
 // ---- camera
 
-bool zuSceneRenderer::findSceneCamera(zuMatrix44f& view, zuMatrix44f& projection, float aspect) const {
-    for (int i = 0; _manager && i < _manager->getSceneCount(); ++i) {
+zuGraphPath* zuSceneRenderer::getSceneCameraPath(int index, int* sceneOut) const {
+    int found = 0;
+    for (int i = 0; _manager && index >= 0 && i < _manager->getSceneCount(); ++i) {
         zuSceneInfo* scene = _manager->getScene(i);
         zuGraphPathList* cameras = scene ? scene->getCameraList() : nullptr;
-        zuMatrix44f toScene; // world to the scene's frame: the inverse of its placement
-        if (!cameras || !_manager->getPlacement(i)->getMatrix().getInverse(toScene)) continue;
-        for (uint32_t k = 0; k < cameras->getCount(); ++k) {
+        for (uint32_t k = 0; cameras && k < cameras->getCount(); ++k) {
             zuGraphPath* path = cameras->get(k);
             zuMatrix44f fromScene;
             if (!zuCamera::getViewMatrix(path, fromScene)) continue;
-            view = toScene * fromScene;
-            projection = static_cast<zuCamera*>(path->getTop())->getProjectionMatrix(aspect);
-            return true;
+            if (found++ < index) continue;
+            if (sceneOut) *sceneOut = i;
+            return path;
         }
     }
-    return false;
+    return nullptr;
+}
+
+int zuSceneRenderer::getSceneCameraCount() const {
+    int n = 0;
+    for (int i = 0; _manager && i < _manager->getSceneCount(); ++i) {
+        zuSceneInfo* scene = _manager->getScene(i);
+        zuGraphPathList* cameras = scene ? scene->getCameraList() : nullptr;
+        zuMatrix44f fromScene;
+        for (uint32_t k = 0; cameras && k < cameras->getCount(); ++k)
+            if (zuCamera::getViewMatrix(cameras->get(k), fromScene)) ++n;
+    }
+    return n;
+}
+
+bool zuSceneRenderer::sceneCamera(int index, zuMatrix44f& view, zuMatrix44f& projection, float aspect) const {
+    int scene = 0;
+    zuGraphPath* path = getSceneCameraPath(index, &scene);
+    zuMatrix44f toScene; // world to the scene's frame: the inverse of its placement
+    zuMatrix44f fromScene;
+    if (!path || !_manager->getPlacement(scene)->getMatrix().getInverse(toScene) ||
+        !zuCamera::getViewMatrix(path, fromScene))
+        return false;
+    view = toScene * fromScene;
+    projection = static_cast<zuCamera*>(path->getTop())->getProjectionMatrix(aspect);
+    return true;
+}
+
+bool zuSceneRenderer::findSceneCamera(zuMatrix44f& view, zuMatrix44f& projection, float aspect) const {
+    return sceneCamera(_cameraChoice, view, projection, aspect);
+}
+
+float zuSceneRenderer::viewAspect() const {
+    zuVisualContext* context = getVisualContext();
+    return context && context->getHeight() > 0 ? float(context->getWidth()) / float(context->getHeight())
+                                               : 1.0f;
+}
+
+bool zuSceneRenderer::lookThroughSceneCamera(int index) {
+    zuMatrix44f view, projection;
+    if (index < 0) {
+        // The free view takes over where the camera stands now.
+        if (_throughSceneCamera && _navigator && sceneCamera(_cameraChoice, view, projection, viewAspect()))
+            _navigator->setFromView(view, std::max(_navigator->getDistance(), 1e-3f));
+        if (_navigator) _navigator->takeMoved();
+        _throughSceneCamera = false;
+        return true;
+    }
+    if (!sceneCamera(index, view, projection, viewAspect())) return false;
+    _cameraChoice = index;
+    _throughSceneCamera = true;
+    if (_navigator) {
+        const zuVec3f center = _worldLo * 0.5f + _worldHi * 0.5f;
+        zuMatrix44f camera;
+        const float distance = view.getInverse(camera) ? (center - camera.getTranslation()).length() : 1.0f;
+        _navigator->setFromView(view, std::max(distance, 1e-3f));
+        _navigator->takeMoved();
+    }
+    return true;
 }
 
 void zuSceneRenderer::resetView() {
@@ -168,6 +225,7 @@ void zuSceneRenderer::resetView() {
     _navigator->lookAt(center, std::max(kResetMargin * distance, radius * 0.01f), 0, kResetPitch);
 
     _throughSceneCamera = false;
+    _cameraChoice = 0;
     zuMatrix44f view, projection;
     if (_settings.autoSelectCamera && findSceneCamera(view, projection, aspect)) {
         _throughSceneCamera = true;

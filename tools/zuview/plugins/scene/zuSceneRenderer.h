@@ -110,6 +110,18 @@ public:
     float getNearPlane() const { return _near; }
     float getFarPlane() const { return _far; }
     bool isLookingThroughSceneCamera() const { return _throughSceneCamera; }
+    // The scene cameras the view can look through: those of every scene, in scene order and then
+    // in the order of each scene's camera list, leaving out cameras whose view cannot be found.
+    int getSceneCameraCount() const;
+    // The path to camera `index` of that list (null when out of range) and the scene it is in.
+    zuGraphPath* getSceneCameraPath(int index, int* scene = nullptr) const;
+    // Looks through camera `index` from the next frame on, following its animation until the user
+    // moves the view, which then starts from where the camera is; -1 leaves the camera for the free
+    // view at the same place. False (nothing changes) for an index out of range. resetView goes
+    // back to the first camera.
+    bool lookThroughSceneCamera(int index);
+    // The camera looked through, or -1 for the free view.
+    int getSceneCameraIndex() const { return _throughSceneCamera ? _cameraChoice : -1; }
     // The lights of the last frame.
     bool areSceneLightsOn() const { return _applied.sceneLights; }
     bool isHeadLightOn() const { return _applied.headLight; }
@@ -137,6 +149,9 @@ private:
     void updateCamera();
     void updateViewerState();
     bool findSceneCamera(zuMatrix44f& view, zuMatrix44f& projection, float aspect) const;
+    // The view and projection of camera `index` (see getSceneCameraCount).
+    bool sceneCamera(int index, zuMatrix44f& view, zuMatrix44f& projection, float aspect) const;
+    float viewAspect() const;
     void resolvePick();
     void publishStatistics(bool on);
 
@@ -151,6 +166,7 @@ private:
     int _viewedScenes = 0; // the scene count the view was last reset for
     // Looking through the first scene camera (found anew every frame: cameras move).
     bool _throughSceneCamera = false;
+    int _cameraChoice = 0; // the scene camera looked through (see getSceneCameraCount)
 
     // The state last given to the walk, to rebuild only what changed.
     struct ViewerState {
