@@ -13,6 +13,7 @@
 #include "foundation/gfx/zuVisualContext.h"
 #include "foundation/sg/zuDrawWalk.h"
 #include "foundation/sg/zuIterateGraph.h"
+#include "scenesmith/appearance/zuImpMultiTextureShaderBuilder.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder.h"
 #include "scenesmith/scene/zuImpSceneGraphBuilder.h"
 #include "scenesmith/scenesmithLibrary.h"
@@ -32,18 +33,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-// A shader builder asking for one coordinate set, taken from UV set 0: what an exporter's textured
-// shader does (the shader builders' own channels are not part of this benchmark).
-#define ZU_FIELDS_zuBenchUVShader(F)
-
-class zuBenchUVShader : public zuImpShaderBuilder {
-    ZU_DECLARE_CLASS(zuBenchUVShader, zuImpShaderBuilder)
-public:
-    int getTextureCoordCount() const override { return 1; }
-    int getUVSetIndex(int k) const override { return k == 0 ? 0 : -1; }
-};
-ZU_IMPLEMENT_CLASS(zuBenchUVShader)
 
 namespace {
 
@@ -113,7 +102,14 @@ zuSmartPointer<zuImpSceneGraphBuilder> buildOurs(const Tables& t, const std::str
         mesh->setTextureCoord(0, i, t.uvs[size_t(i)]);
     }
     mesh->setShaderCount(1);
-    mesh->setShader(0, zuCreate<zuBenchUVShader>(zuGetMemoryPool("Shader")));
+    // A textured shader: one layer on UV set 0, as an exporter's textured mesh has.
+    zuSmartPointer<zuImpMultiTextureShaderBuilder> shader =
+        zuCreate<zuImpMultiTextureShaderBuilder>(zuGetMemoryPool("Shader"));
+    zuSmartPointer<zuImpDiffuseShaderChannel> layer =
+        zuCreate<zuImpDiffuseShaderChannel>(zuGetMemoryPool("Shader"));
+    layer->setUVSetIndex(0);
+    shader->appendChannel(layer);
+    mesh->setShader(0, shader);
     mesh->setForceIndexGeometry(true);
     zuMemoryPool* pool = zuGetMemoryPool("Geometry");
     for (size_t c = 0; c < t.corners.size(); c += 3) {
@@ -257,7 +253,6 @@ int main() {
     });
     zuSetReportEcho(false);
     scenesmith_arkRegister();
-    zuBenchUVShader::arkRegister();
     const std::string dir =
         (std::filesystem::temp_directory_path() / ("bench_geometry_" + std::to_string(getpid()))).string();
     std::filesystem::create_directories(dir);

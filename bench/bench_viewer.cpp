@@ -10,6 +10,7 @@
 //
 // Without a display the benchmark runs itself again under xvfb-run, for osgviewer's window.
 #include "foundation/core/zuReport.h"
+#include "scenesmith/appearance/zuImpMultiTextureShaderBuilder.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder.h"
 #include "scenesmith/scene/zuImpSceneGraphBuilder.h"
 #include "scenesmith/scenesmithLibrary.h"
@@ -23,16 +24,6 @@
 #include <string>
 #include <unistd.h>
 #include <vector>
-
-// A shader builder asking for one coordinate set, taken from UV set 0.
-#define ZU_FIELDS_zuBenchViewerShader(F)
-class zuBenchViewerShader : public zuImpShaderBuilder {
-    ZU_DECLARE_CLASS(zuBenchViewerShader, zuImpShaderBuilder)
-public:
-    int getTextureCoordCount() const override { return 1; }
-    int getUVSetIndex(int k) const override { return k == 0 ? 0 : -1; }
-};
-ZU_IMPLEMENT_CLASS(zuBenchViewerShader)
 
 namespace {
 
@@ -87,7 +78,14 @@ bool exportZub(const Grid& g, const std::string& file) {
         mesh->setTextureCoord(0, i, g.uvs[size_t(i)]);
     }
     mesh->setShaderCount(1);
-    mesh->setShader(0, zuCreate<zuBenchViewerShader>(zuGetMemoryPool("Shader")));
+    // A textured shader: one layer on UV set 0.
+    zuSmartPointer<zuImpMultiTextureShaderBuilder> shader =
+        zuCreate<zuImpMultiTextureShaderBuilder>(zuGetMemoryPool("Shader"));
+    zuSmartPointer<zuImpDiffuseShaderChannel> layer =
+        zuCreate<zuImpDiffuseShaderChannel>(zuGetMemoryPool("Shader"));
+    layer->setUVSetIndex(0);
+    shader->appendChannel(layer);
+    mesh->setShader(0, shader);
     mesh->setForceIndexGeometry(true);
     zuMemoryPool* pool = zuGetMemoryPool("Geometry");
     for (size_t c = 0; c < g.corners.size(); c += 3) {
@@ -169,7 +167,6 @@ int main(int argc, char** argv) {
         }
     scenesmith_arkRegister();
     zuImpGeometryBuilder::arkRegister();
-    zuBenchViewerShader::arkRegister();
 
     std::filesystem::path bin = std::filesystem::read_symlink("/proc/self/exe").parent_path();
     std::filesystem::path dir =

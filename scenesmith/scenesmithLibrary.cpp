@@ -12,14 +12,28 @@
 #include "scenesmith/appearance/zuImpColorBuilder.h"
 #include "scenesmith/appearance/zuImpEnvironmentChannel.h"
 #include "scenesmith/appearance/zuImpMaterialBuilder.h"
+#include "scenesmith/appearance/zuImpMultiTextureShaderBuilder.h"
 #include "scenesmith/appearance/zuImpOpacityChannel.h"
 #include "scenesmith/appearance/zuImpShaderChannel.h"
 #include "scenesmith/appearance/zuImpShaderBuilder.h"
+#include "scenesmith/appearance/zuImpShaderManager.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder.h"
+#include "scenesmith/geometry/zuImpGeometryBuilder2.h"
+#include "scenesmith/geometry/zuImpGeometryFlags.h"
+#include "scenesmith/geometry/zuImpGeometryModule.h"
+#include "scenesmith/geometry/zuImpGeometryNormals.h"
+#include "scenesmith/geometry/zuImpGeometryPatch.h"
+#include "scenesmith/geometry/zuImpGeometryPositions.h"
+#include "scenesmith/geometry/zuImpGeometryShaderModule.h"
+#include "scenesmith/geometry/zuImpGeometryTextureCoordinates.h"
+#include "scenesmith/geometry/zuImpGeometryVertexColors.h"
+#include "scenesmith/geometry/zuImpMorpher.h"
 #include "scenesmith/geometry/zuImpMorphTarget.h"
 #include "scenesmith/geometry/zuImpTriangle.h"
 #include "scenesmith/geometry/zuImpTriangleGroup.h"
 #include "scenesmith/geometry/zuImpVertex3D.h"
+#include "scenesmith/geometry/zuImpVertexTable.h"
+#include "scenesmith/geometry/zuImpVisibilityModule.h"
 #include "scenesmith/rig/zuImpCameraBuilder.h"
 #include "scenesmith/rig/zuImpJointBuilder.h"
 #include "scenesmith/rig/zuImpLightBuilder.h"
@@ -72,7 +86,18 @@ void scenesmith_arkRegister() {
     zuImpFileStructure::arkRegister();
     zuImpFloatId::arkRegister();
     zuImpGeometryBuilder::arkRegister();
+    zuImpGeometryBuilder2List::arkRegister();
+    zuImpGeometryBuilder2::arkRegister();
+    zuImpGeometryFlags::arkRegister();
     zuImpGeometryInstanceId::arkRegister();
+    zuImpGeometryModuleList::arkRegister();
+    zuImpGeometryModule::arkRegister();
+    zuImpGeometryNormals::arkRegister();
+    zuImpGeometryPatch::arkRegister();
+    zuImpGeometryPositions::arkRegister();
+    zuImpGeometryShaderModule::arkRegister();
+    zuImpGeometryTextureCoordinates::arkRegister();
+    zuImpGeometryVertexColors::arkRegister();
     zuImpGlossShaderChannel::arkRegister();
     zuImpGroupBuilder::arkRegister();
     zuImpIdList::arkRegister();
@@ -96,6 +121,8 @@ void scenesmith_arkRegister() {
     zuImpMipMapKLId::arkRegister();
     zuImpMorphTargetList::arkRegister();
     zuImpMorphTarget::arkRegister();
+    zuImpMorpher::arkRegister();
+    zuImpMultiTextureShaderBuilder::arkRegister();
     zuImpOpacityChannel::arkRegister();
     zuImpOutlineChannel::arkRegister();
     zuImpPlanarShadowBuilder::arkRegister();
@@ -106,6 +133,8 @@ void scenesmith_arkRegister() {
     zuImpShaderBuilder::arkRegister();
     zuImpShaderChannelList::arkRegister();
     zuImpShaderChannel::arkRegister();
+    zuImpShaderManager::arkRegister();
+    impShaderFactoryPool::arkRegister();
     zuImpShadingChannel::arkRegister();
     zuImpShadowBuilder::arkRegister();
     zuImpSkin::arkRegister();
@@ -137,6 +166,10 @@ void scenesmith_arkRegister() {
     zuImpVertex3DListList::arkRegister();
     zuImpVertex3DList::arkRegister();
     zuImpVertex3D::arkRegister();
+    zuImpVertexGroupList::arkRegister();
+    zuImpVertexGroup::arkRegister();
+    zuImpVertexTable::arkRegister();
+    zuImpVisibilityModule::arkRegister();
 }
 
 extern "C" void createLibraryObject(zuObject** out) { zuHandOutLibraryObject(out, &scenesmith_arkRegister); }

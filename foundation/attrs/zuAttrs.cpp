@@ -1,5 +1,6 @@
 #include "foundation/attrs/zuAttrs.h"
 
+#include "foundation/attrs/zuASPTextureFunctionAttr.h"
 #include "foundation/attrs/zuAlphaTestAttr.h"
 #include "foundation/attrs/zuBlendFunctionAttr.h"
 #include "foundation/attrs/zuColorAttr.h"
@@ -8,6 +9,7 @@
 #include "foundation/attrs/zuLightAttr.h"
 #include "foundation/attrs/zuLightStateAttr.h"
 #include "foundation/attrs/zuMaterialAttr.h"
+#include "foundation/attrs/zuPatchAttr.h"
 #include "foundation/attrs/zuRenderStateAttr.h"
 #include "foundation/attrs/zuTextureCubeAttr.h"
 #include "foundation/attrs/zuTextureStateAttr.h"
@@ -33,6 +35,7 @@ void zuAttrs_arkRegister() {
     zuBlendStateAttr::arkRegister();
     zuBlendFunctionAttr::arkRegister();
     zuGeometryAttr2::arkRegister();
+    zuPatchAttr::arkRegister();
     zuMetaEnumFor(static_cast<ZU_GFX_TEXTURE_FILTER*>(nullptr));
     zuMetaEnumFor(static_cast<ZU_GFX_TEXTURE_WRAP*>(nullptr));
     zuMetaEnumFor(static_cast<ZU_GFX_TEXTURE_COORD_SOURCE*>(nullptr));
@@ -46,6 +49,11 @@ void zuAttrs_arkRegister() {
     zuMipMapAttr::arkRegister();
     zuTextureCoordSourceAttr::arkRegister();
     zuTextureWrapAttr::arkRegister();
+    zuMetaEnumFor(static_cast<zuMultiTextureExt::TEXTURE_FUNCTION*>(nullptr));
+    zuTextureFunctionAttr::arkRegister();
+    zuASPTextureCoordSourceAttr::arkRegister();
+    zuMetaEnumFor(static_cast<ZU_GFX_ASP_TEXTURE_FUNCTION*>(nullptr));
+    zuASPTextureFunctionAttr::arkRegister();
     zuPolygonModeAttr::arkRegister();
     zuShadeModelAttr::arkRegister();
     zuVertexBlendStateAttr::arkRegister();

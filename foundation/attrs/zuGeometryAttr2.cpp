@@ -31,12 +31,20 @@ bool zuGeometryAttr2::extendBound(zuAABox* box) const {
     if (!_indexArray) return _vertexArray->extendBound(box, uint32_t(_primitiveStart), uint32_t(used));
     const zuVec3fList* p = _vertexArray->getPositions();
     if (!p) return false;
-    zuVec3f lo, hi;
-    for (int64_t i = 0; i < used; ++i) {
-        zuVec3f v = p->get(_indexArray->get(uint32_t(_primitiveStart + i)));
-        lo = i ? zuVec3f::minimum(lo, v) : v;
-        hi = i ? zuVec3f::maximum(hi, v) : v;
-    }
+    // primitivesFit checked every used index against the vertex count.
+    const zuVec3f* positions = p->data();
+    zuVec3f lo = positions[_indexArray->get(uint32_t(_primitiveStart))], hi = lo;
+    auto extend = [&](const auto* indices) {
+        for (int64_t i = 0; i < used; ++i) {
+            const zuVec3f& v = positions[indices[i]];
+            lo = zuVec3f::minimum(lo, v);
+            hi = zuVec3f::maximum(hi, v);
+        }
+    };
+    if (_indexArray->getIndexSize() == 4)
+        extend(static_cast<const uint32_t*>(_indexArray->getRawData()) + _primitiveStart);
+    else
+        extend(static_cast<const uint16_t*>(_indexArray->getRawData()) + _primitiveStart);
     box->extendBy(lo, hi);
     return true;
 }

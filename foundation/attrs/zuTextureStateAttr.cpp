@@ -2,6 +2,7 @@
 
 #include "foundation/attrs/zuDrawState.h"
 #include "foundation/attrs/zuTextureCubeAttr.h"
+#include "foundation/gfx/zuVisualContext.h"
 
 #define GL_GLEXT_PROTOTYPES
 #include <GL/gl.h>
@@ -19,6 +20,7 @@ ZU_IMPLEMENT_CLASS(zuTextureMatrixStateAttr)
 ZU_IMPLEMENT_CLASS(zuMipMapAttr)
 ZU_IMPLEMENT_CLASS(zuTextureCoordSourceAttr)
 ZU_IMPLEMENT_CLASS(zuTextureWrapAttr)
+ZU_IMPLEMENT_CLASS(zuTextureFunctionAttr)
 
 // ---------------------------------------------------------------------------------------------
 // Drawing
@@ -35,6 +37,10 @@ void rebindTextures(zuDrawState& state) {
     const int first = zuTextureBindAttr::getFirstDrawSlot();
     for (int u = 0; u < zuTextureBindAttr::kUnitCount; ++u)
         if (state.getApplied(first + u)) state.invalidate(first + u);
+}
+
+void routeCoordinates(zuDrawState& state, int unit, int set) {
+    if (zuVisualContext* context = state.getContext()) context->setTextureCoordSet(unit, set);
 }
 
 void texGen(bool on) {
@@ -97,10 +103,7 @@ int zuTextureCoordSourceAttr::getFirstDrawSlot() {
     static const int first = zuDrawState::registerSlot(
         "textureCoordSource",
         [](zuDrawState& state, int slot) {
-            if (zuTextureCubeAttr::generatesCoordinates(state, unitOfSlot(slot))) return;
-            activate(unitOfSlot(slot));
-            texGen(false);
-            activate(0);
+            applySource(state, unitOfSlot(slot), ZU_GFX_TEXTURE_COORD_SOURCE_VERTEX, unitOfSlot(slot));
         },
         zuDrawState::kTextureUnits);
     return first;
@@ -109,9 +112,18 @@ int zuTextureCoordSourceAttr::getFirstDrawSlot() {
 int zuTextureCoordSourceAttr::getDrawSlot() const { return getFirstDrawSlot() + unitOf(_unit); }
 
 void zuTextureCoordSourceAttr::apply(zuDrawState& state) const {
-    if (zuTextureCubeAttr::generatesCoordinates(state, unitOf(_unit))) return;
-    activate(unitOf(_unit));
-    switch (_source) {
+    applySource(state, unitOf(_unit), _source, _coordinateSet);
+}
+
+void zuTextureCoordSourceAttr::applySource(zuDrawState& state, int unit, ZU_GFX_TEXTURE_COORD_SOURCE source,
+                                           int coordinateSet) {
+    unit = unitOf(unit);
+    const bool generated =
+        source == ZU_GFX_TEXTURE_COORD_SOURCE_SPHERE || source == ZU_GFX_TEXTURE_COORD_SOURCE_CAMERA;
+    routeCoordinates(state, unit, generated ? unit : coordinateSet);
+    if (zuTextureCubeAttr::generatesCoordinates(state, unit)) return;
+    activate(unit);
+    switch (source) {
     case ZU_GFX_TEXTURE_COORD_SOURCE_SPHERE:
         glTexGeni(GL_S, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
         glTexGeni(GL_T, GL_TEXTURE_GEN_MODE, GL_SPHERE_MAP);
@@ -137,4 +149,29 @@ void zuTextureCoordSourceAttr::apply(zuDrawState& state) const {
         break;
     }
     activate(0);
+}
+
+int zuTextureFunctionAttr::getDrawSlot() const {
+    static const int first = zuDrawState::registerSlot(
+        "textureFunction",
+        [](zuDrawState&, int slot) {
+            activate(unitOfSlot(slot));
+            applyFunction(zuMultiTextureExt::MODULATE);
+            activate(0);
+        },
+        zuDrawState::kTextureUnits);
+    return first + unitOf(_unit);
+}
+
+void zuTextureFunctionAttr::apply(zuDrawState&) const {
+    activate(unitOf(_unit));
+    applyFunction(_function);
+    activate(0);
+}
+
+void zuTextureFunctionAttr::applyFunction(int function) {
+    GLint mode = GL_MODULATE;
+    if (function == zuMultiTextureExt::REPLACE) mode = GL_REPLACE;
+    if (function == zuMultiTextureExt::ADD) mode = GL_ADD;
+    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
 }

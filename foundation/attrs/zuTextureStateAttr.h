@@ -1,8 +1,9 @@
 #pragma once
 // The texture states of a texture unit: texturing on or off, the texture matrix on or off, the
-// mipmap level range and bias, where texture coordinates come from, and a wrap that overrides the
-// textures' own.
+// mipmap level range and bias, where texture coordinates come from, how the unit's texture combines
+// with the units below it, and a wrap that overrides the textures' own.
 #include "foundation/attrs/zuTextureAttr.h"
+#include "foundation/gfx/zuMultiTextureExt.h"
 
 // Texturing on unit _unit on or off.
 #define ZU_FIELDS_zuTextureStateAttr(F) F(int, _unit, 0, )
@@ -74,14 +75,37 @@ public:
     void setCoordinateSet(int set) { _coordinateSet = set; }
     ZU_GFX_TEXTURE_COORD_SOURCE getSource() const { return _source; }
     void setSource(ZU_GFX_TEXTURE_COORD_SOURCE s) { _source = s; }
-    // One slot per unit. Drawn, a unit reads the vertices' coordinate set of its own number (set k
-    // feeds unit k), so a vertex source only turns generation off; the camera and sphere sources
-    // generate the unit's coordinates from eye-space positions and reflections.
-    // One slot per unit; an environment texture bound on the unit generates its own coordinates
-    // instead (see zuTextureCubeAttr).
+    // One slot per unit. Drawn, a vertex source has the unit read the vertices' coordinate set
+    // _coordinateSet (without a source, set k feeds unit k); the camera and sphere sources generate
+    // the unit's coordinates from eye-space positions and reflections. An environment texture bound
+    // on the unit generates its own coordinates instead (see zuTextureCubeAttr).
     int getDrawSlot() const override;
     static int getFirstDrawSlot();
     void apply(zuDrawState& state) const override;
+    // What apply does, for a unit, a source and a vertex coordinate set given (for attributes that
+    // set the sources of several units).
+    static void applySource(zuDrawState& state, int unit, ZU_GFX_TEXTURE_COORD_SOURCE source,
+                            int coordinateSet);
+};
+
+// How the texture of unit _unit combines with what the units below it made (unit 0: with the
+// fragment's own colour, lit or not): see zuMultiTextureExt. Without one a unit modulates.
+#define ZU_FIELDS_zuTextureFunctionAttr(F)                                                                   \
+    F(int, _unit, 0, )                                                                                       \
+    F(zuMultiTextureExt::TEXTURE_FUNCTION, _function, zuMultiTextureExt::MODULATE, )
+
+class ZU_ATTRS_API zuTextureFunctionAttr : public zuAttribute {
+    ZU_DECLARE_CLASS(zuTextureFunctionAttr, zuAttribute)
+public:
+    int getUnit() const { return _unit; }
+    void setUnit(int unit) { _unit = unit; }
+    zuMultiTextureExt::TEXTURE_FUNCTION getFunction() const { return _function; }
+    void setFunction(zuMultiTextureExt::TEXTURE_FUNCTION f) { _function = f; }
+    // One slot per unit; a function that is none of the three modulates.
+    int getDrawSlot() const override;
+    void apply(zuDrawState& state) const override;
+    // Sets the texture environment of the active unit for a function, and for the GL default.
+    static void applyFunction(int function);
 };
 
 // Wrapping for every texture drawn below it, in place of the textures' own (a GUI clamps its

@@ -49,6 +49,15 @@ void zuIndexArray::setIndices(const uint32_t* indices, uint32_t count) {
     }
 }
 
+void zuIndexArray::setIndices(const uint32_t* indices, uint32_t count, int bytesPerIndex) {
+    if (bytesPerIndex == 2) return setIndices(indices, count);
+    zuSmartPointer<zuUnsignedIntList> wide = zuCreate<zuUnsignedIntList>(getMemoryPool());
+    wide->setCountUninitialized(count);
+    if (count) std::memcpy(wide->data(), indices, size_t(count) * sizeof(uint32_t));
+    _indices = wide.get();
+    dataChanged();
+}
+
 void zuIndexArray::clear() {
     _indices = nullptr;
     dataChanged();

@@ -23,6 +23,9 @@ public:
     void allocate(uint32_t count, int bytesPerIndex = 2);
     // The indices given, 16 bits wide when every one fits, else 32.
     void setIndices(const uint32_t* indices, uint32_t count);
+    // The indices given, `bytesPerIndex` bytes wide (2 or 4; anything else is 4); 16-bit storage
+    // asked for indices that do not all fit is 32 bits wide.
+    void setIndices(const uint32_t* indices, uint32_t count, int bytesPerIndex);
     void clear();
 
     uint32_t getCount() const;

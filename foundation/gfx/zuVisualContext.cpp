@@ -11,6 +11,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <bit>
 
 ZU_IMPLEMENT_CLASS(zuVisualContext)
@@ -272,6 +273,10 @@ int zuVisualContext::drawPrimitives(const zuVertexArray2* vertices, const zuInde
     }
     if (!vertices->bindBuffer(this)) return 0;
     unsigned wanted = 0;
+    // The buffer offsets of the coordinate sets present.
+    constexpr int kMaxSets = 16;
+    const void* setOffset[kMaxSets] = {};
+    bool hasSet[kMaxSets] = {};
     for (int i = 0; i < vertices->getBindingCount(); ++i) {
         const zuVertexArray2::Binding& b = vertices->getBinding(i);
         const void* offset = reinterpret_cast<const void*>(b.offset);
@@ -289,13 +294,18 @@ int zuVisualContext::drawPrimitives(const zuVertexArray2* vertices, const zuInde
             wanted |= kColorArray;
             break;
         case ZU_VERTEX_DATA_TEXTURE_COORD:
-            glClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(b.index));
-            glTexCoordPointer(2, GL_FLOAT, 0, offset);
-            wanted |= textureArray(b.index);
+            if (b.index >= 0 && b.index < kMaxSets) setOffset[b.index] = offset, hasSet[b.index] = true;
             break;
         default:
             break;
         }
+    }
+    for (int unit = 0; unit < kTextureCoordUnits; ++unit) {
+        const int set = _unitCoordSet[unit];
+        if (set >= kMaxSets || !hasSet[set]) continue;
+        glClientActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+        glTexCoordPointer(2, GL_FLOAT, 0, setOffset[set]);
+        wanted |= textureArray(unit);
     }
     glClientActiveTexture(GL_TEXTURE0);
     switchArrays(_enabledArrays, wanted);
@@ -309,6 +319,23 @@ int zuVisualContext::drawPrimitives(const zuVertexArray2* vertices, const zuInde
         glDrawArrays(glMode(type), start, static_cast<GLsizei>(used));
     }
     return count;
+}
+
+void zuVisualContext::setTextureCoordSet(int unit, int set) {
+    if (unit >= 0 && unit < kTextureCoordUnits && set >= 0) _unitCoordSet[unit] = set;
+}
+
+int zuVisualContext::getTextureCoordSet(int unit) const {
+    return unit >= 0 && unit < kTextureCoordUnits ? _unitCoordSet[unit] : -1;
+}
+
+int zuVisualContext::getTextureUnitCount() {
+    if (_textureUnits > 0) return _textureUnits;
+    if (!_surface || !_surface->bind()) return 1;
+    GLint units = 1;
+    glGetIntegerv(GL_MAX_TEXTURE_UNITS, &units);
+    _textureUnits = std::clamp(int(units), 1, int(kTextureCoordUnits));
+    return _textureUnits;
 }
 
 void zuVisualContext::resetVertexInput() {

@@ -119,12 +119,22 @@ public:
     // Draws `count` primitives of a ZU_PRIMITIVE_TYPE from the vertex array, starting at vertex
     // `start`, or with an index array at index `start` of it. Each array is uploaded to its GL
     // buffer first when that buffer does not hold its current data (see zuGpuResource). Positions,
-    // normals, colours and the first eight texture-coordinate sets (set k on texture unit k) are
-    // drawn. Answers the primitives drawn: 0 when the context is detached, the type is unknown or
-    // the arrays do not hold what the primitives use (an index past the vertex count included),
-    // which is reported once per context and never reaches the GL.
+    // normals, colours and texture coordinates are drawn, each of the eight texture units reading
+    // the coordinate set routed to it (see setTextureCoordSet). Answers the primitives drawn: 0 when
+    // the context is detached, the type is unknown or the arrays do not hold what the primitives
+    // use (an index past the vertex count included), which is reported once per context and never
+    // reaches the GL.
     int drawPrimitives(const zuVertexArray2* vertices, const zuIndexArray* indices, int type, int start,
                        int count);
+    // Which vertex coordinate set texture unit `unit` (0 to kTextureCoordUnits - 1) reads: set k
+    // feeds unit k until routed elsewhere. A unit routed to a set the vertex array lacks reads no
+    // coordinates. Out-of-range units and negative sets are ignored.
+    static constexpr int kTextureCoordUnits = 8;
+    void setTextureCoordSet(int unit, int set);
+    int getTextureCoordSet(int unit) const;
+    // The texture units the fixed-function pipeline of the current context offers (at most
+    // kTextureCoordUnits; 1 when detached).
+    int getTextureUnitCount();
     // Turns the vertex arrays off and unbinds the buffers drawPrimitives left bound, so that code
     // after a draw walk starts from the GL defaults.
     void resetVertexInput();
@@ -158,6 +168,8 @@ private:
     // Client arrays drawPrimitives left enabled: bit 0 positions, 1 normals, 2 colours, 3 + k
     // texture coordinates of unit k.
     unsigned _enabledArrays = 0;
+    int _unitCoordSet[kTextureCoordUnits] = {0, 1, 2, 3, 4, 5, 6, 7};
+    int _textureUnits = 0; // 0 until asked
     bool _reportedBadDraw = false;
     uint64_t _uploads = 0;
     uint64_t _uploadedBytes = 0;

@@ -4,6 +4,11 @@
 
 ZU_IMPLEMENT_CLASS(zuAttrSet)
 
+void zuAttrSet::forEachAttribute(AttributeFn fn, void* data) const {
+    if (_attributes)
+        for (zuAttribute* a : *_attributes) fn(a, data);
+}
+
 bool zuAttrSet::appendAttr(zuAttribute* attr) {
     if (!attr) return false;
     if (!_attributes) _attributes = zuCreate<zuAttributeList>(getMemoryPool());

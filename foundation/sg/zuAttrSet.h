@@ -22,6 +22,7 @@ public:
         if (_attributes) _attributes->removeAll();
     }
     zuAttributeList* getAttrList() const { return _attributes; }
+    void forEachAttribute(AttributeFn fn, void* data) const override;
 
     // The attributes are pushed in list order for the children and popped in reverse.
     void draw(zuDrawWalk& walk) override;

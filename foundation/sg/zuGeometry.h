@@ -24,6 +24,7 @@ public:
         if (_attributes) _attributes->removeAll();
     }
     zuAttributeList* getAttrList() const { return _attributes; }
+    void forEachAttribute(AttributeFn fn, void* data) const override;
 
     bool computeBound(zuAABox* box) const override;
 

@@ -11,6 +11,7 @@
 
 class zuNode;
 class zuAABox;
+class zuAttribute;
 class zuDrawWalk;
 class zuSphere;
 
@@ -68,6 +69,12 @@ public:
     // Draws the node with the walk's state (see zuDrawWalk): a node with children calls
     // walk.drawNode for each child it draws. A plain node draws nothing.
     virtual void draw(zuDrawWalk& /*walk*/) {}
+
+    // Calls fn(attribute, data) for each attribute the node itself draws with (an attribute set's,
+    // a geometry's, a shader's own), for walks that gather them (the scene information's texture
+    // list). A plain node has none.
+    using AttributeFn = void (*)(zuAttribute* attribute, void* data);
+    virtual void forEachAttribute(AttributeFn /*fn*/, void* /*data*/) const {}
 
     int getParentCount() const { return _parentList ? static_cast<int>(_parentList->getCount()) : 0; }
     zuNode* getParent(int i) const {

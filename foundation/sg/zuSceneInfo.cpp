@@ -18,20 +18,16 @@ void zuSceneInfo::userCopyShallow(const zuObject* from) {
 void zuSceneInfo::updateTextureList() {
     if (!_textureList) _textureList = zuCreate<zuObjectList>(getMemoryPool());
     _textureList->removeAll();
-    zuObjectList* textures = _textureList;
-    auto collect = [textures](const zuAttributeList* attrs) {
-        if (!attrs) return;
-        for (zuAttribute* a : *attrs) {
-            // A bind stands for the texture it binds.
-            if (auto* bind = zuCast<zuTextureBindAttr>(a)) a = bind->getTexture();
-            if (a && a->isTexture()) textures->appendUnique(a);
-        }
-    };
     zuForEachNode(
         _sceneGraph,
-        [&](zuNode* n) {
-            if (auto* s = zuCast<zuAttrSet>(n)) collect(s->getAttrList());
-            if (auto* g = zuCast<zuGeometry>(n)) collect(g->getAttrList());
+        [this](zuNode* n) {
+            n->forEachAttribute(
+                [](zuAttribute* a, void* list) {
+                    // A bind stands for the texture it binds.
+                    if (auto* bind = zuCast<zuTextureBindAttr>(a)) a = bind->getTexture();
+                    if (a && a->isTexture()) static_cast<zuObjectList*>(list)->appendUnique(a);
+                },
+                _textureList.get());
         },
         true);
 }

@@ -13,9 +13,11 @@
 #include "foundation/sg/zuLightSet.h"
 #include "foundation/sg/zuLightStateSet.h"
 #include "foundation/sg/zuLod.h"
+#include "foundation/sg/zuMultiTextureShader.h"
 #include "foundation/sg/zuPlanarShadowShader.h"
 #include "foundation/sg/zuSceneInfo.h"
 #include "foundation/sg/zuSegment.h"
+#include "foundation/sg/zuShaderFactory.h"
 #include "foundation/sg/zuSwitch.h"
 #include "foundation/sg/zuTransformSequence.h"
 
@@ -41,6 +43,12 @@ void zuSg_arkRegister() {
     zuLightStateSet::arkRegister();
     zuLightSet::arkRegister();
     zuPlanarShadowShader::arkRegister();
+    zuMultiTextureStage::arkRegister();
+    zuMultiTextureStageList::arkRegister();
+    zuMultiTextureShader::arkRegister();
+    zuShaderFactory::arkRegister();
+    zuShaderFactoryList::arkRegister();
+    zuShaderInfo::arkRegister();
     zuStringKey::arkRegister();
     zuStringValue::arkRegister();
     zuProperty::arkRegister();

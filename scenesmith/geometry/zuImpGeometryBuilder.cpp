@@ -4,6 +4,7 @@
 #include "foundation/core/zuReport.h"
 #include "foundation/gfx/zuIndexArray.h"
 #include "foundation/sg/zuAttrSet.h"
+#include "scenesmith/appearance/zuImpMultiTextureShaderBuilder.h"
 #include "scenesmith/rig/zuImpLightBuilder.h"
 #include "scenesmith/scene/zuImpSceneGraphBuilder.h"
 #include "scenesmith/scene/zuImpXMLDump.h"
@@ -357,10 +358,11 @@ zuSmartPointer<zuNode> zuImpGeometryBuilder::buildGeometry(const zuImpTriangleGr
     if (b.corners.empty()) return nullptr;
     b.number();
 
-    // Static texture transforms of the shader, baked into the coordinates.
+    // Static texture transforms of the shader, baked into the coordinates (unless the shader makes
+    // them texture matrices, which would apply them a second time).
     for (int k = 0; shader && k < coords; ++k) {
-        zuMatrix44f m = shader->getTextureCoordTransform(k);
-        if (m.isIdentity()) continue;
+        zuMatrix44f m;
+        if (!shader->getTextureCoordMatrix(k, m) || m.isIdentity()) continue;
         for (int v = 0; v < b.vertexCount(); ++v) {
             float* uvw = b.record(v) + 7 + 3 * size_t(k);
             zuVec3f p = m.transformPoint(zuVec3f(uvw[0], uvw[1], uvw[2]));
@@ -415,18 +417,6 @@ zuSmartPointer<zuNode> zuImpGeometryBuilder::buildGeometry(const zuImpTriangleGr
     geometry->appendAttr(attr);
     geometry->updateBound();
     return geometry.get();
-}
-
-zuSmartPointer<zuNode> zuImpGeometryBuilder::buildShaderSubGraph(zuImpShaderBuilder* /*shader*/,
-                                                                 const zuImpTriangleGroup* group,
-                                                                 const zuIntListList* matrixLists) {
-    // THE CALL SHADER BUILDERS REPLACE: shader->getZUSubGraph(this, group, matrixLists), which
-    // builds the group through buildGeometry and wraps it in the shader's render state. Until
-    // shader builders build their own sub-graphs, the group is built as if it named none, and goes
-    // through the tree's shadow as a shader's sub-graph does.
-    zuSmartPointer<zuNode> geometry =
-        buildGeometry(group, matrixLists, getShaderCount() > 0 ? 1 : 0, false, nullptr);
-    return geometry ? insertShadow(geometry, geometry) : geometry;
 }
 
 zuSmartPointer<zuImpTriangleGroupList> zuImpGeometryBuilder::groupTriangles() {
@@ -506,7 +496,7 @@ void zuImpGeometryBuilder::delayedValidate() {
     for (zuImpTriangleGroup* group : *groups) {
         zuImpShaderBuilder* shader = shaderOf(group);
         zuSmartPointer<zuNode> node =
-            shader ? buildShaderSubGraph(shader, group, vertexMatrices)
+            shader ? shader->getZUSubGraph(this, group, vertexMatrices)
                    : buildGeometry(group, vertexMatrices, getShaderCount() > 0 ? 1 : 0, false, nullptr);
         if (!node) continue;
         if (node->getNameRef().isEmpty()) node->setName(getNameRef());
@@ -595,7 +585,10 @@ bool zuImpGeometryBuilder::writeXMLFile(zuImpSceneGraphBuilder* root) {
     for (int i = 0; ok && i < getShaderCount(); ++i) {
         const zuImpShaderBuilder* shader = getShader(i);
         ok = f->print("<shader type=%d>\n", shader ? 1 : 0) >= 0;
-        if (ok && shader) ok = shader->writeXMLFile(f);
+        if (ok && shader) {
+            shader->writeXMLFile(f);
+            ok = !f->hasWriteFailed();
+        }
     }
     ok = ok && f->print("</shaders>\n") >= 0;
 
@@ -642,10 +635,12 @@ std::string folderPrefix(const char* dumpName) {
 }
 
 // A filled shader slot of a dump. The dump names no kind: slots come back as the multi-texture
-// kind, whose part lists its layers' textures (until that kind is built, as the base kind, whose
-// part is empty).
+// kind, whose part lists its layers' textures, on a white material (the layers give the colour).
 zuSmartPointer<zuImpShaderBuilder> makeDumpShader() {
-    return zuCreate<zuImpShaderBuilder>(zuGetMemoryPool("Geometry"));
+    zuSmartPointer<zuImpMultiTextureShaderBuilder> shader =
+        zuCreate<zuImpMultiTextureShaderBuilder>(zuGetMemoryPool("Geometry"));
+    if (zuImpMaterial* material = shader->getMaterial()) material->setDiffuse(zuVec4f(1, 1, 1, 1));
+    return shader.get();
 }
 
 } // namespace
@@ -661,19 +656,19 @@ bool zuImpGeometryBuilder::readXMLFile(zuImpSceneGraphBuilder* root, const char*
 
     std::vector<std::array<float, 3>> vertices, normals;
     std::vector<std::array<float, 4>> colors;
-    if (!readTable<3>(f, "<vertices number=%d>%n\n", "<vtx Id=%d x=%f y=%f z=%f>%n\n", "</vertices>\n",
+    if (!readTable<3>(f, " <vertices number=%d>%n\n", " <vtx Id=%d x=%f y=%f z=%f>%n\n", "</vertices>\n",
                       vertices) ||
-        !readTable<3>(f, "<normals number=%d>%n\n", "<norm Id=%d x=%f y=%f z=%f>%n\n", "</normals>\n",
+        !readTable<3>(f, " <normals number=%d>%n\n", " <norm Id=%d x=%f y=%f z=%f>%n\n", "</normals>\n",
                       normals) ||
-        !readTable<4>(f, "<colors number=%d>%n\n", "<col Id=%d r=%f g=%f b=%f a=%f>%n\n", "</colors>\n",
+        !readTable<4>(f, " <colors number=%d>%n\n", " <col Id=%d r=%f g=%f b=%f a=%f>%n\n", "</colors>\n",
                       colors))
         return scope.fail();
     int setCount;
-    if (!readCount(f, "<uvSets number=%d>%n\n", setCount)) return scope.fail();
+    if (!readCount(f, " <uvSets number=%d>%n\n", setCount)) return scope.fail();
     std::vector<std::vector<std::array<float, 3>>> sets;
     for (int s = 0; s < setCount; ++s) {
         sets.emplace_back();
-        if (!readTable<3>(f, "<textureUVW number=%d>%n\n", "<uvw Id=%d u=%f v=%f w=%f>%n\n",
+        if (!readTable<3>(f, " <textureUVW number=%d>%n\n", " <uvw Id=%d u=%f v=%f w=%f>%n\n",
                           "</texturesUVW>\n", sets.back()))
             return scope.fail();
     }
@@ -685,12 +680,12 @@ bool zuImpGeometryBuilder::readXMLFile(zuImpSceneGraphBuilder* root, const char*
     };
     auto inside = [](int i, size_t size) { return i >= 0 && size_t(i) < size; };
     int triangleCount;
-    if (!readCount(f, "<triangles number=%d>%n\n", triangleCount)) return scope.fail();
+    if (!readCount(f, " <triangles number=%d>%n\n", triangleCount)) return scope.fail();
     std::vector<Triangle> triangles;
     for (int t = 0; t < triangleCount; ++t) {
         Triangle tri{};
         int id = -1, end = 0;
-        if (f->scan("<tri Id=%d shId=%d>%n", &id, &tri.shader, &end) != 2 || !end || id != t)
+        if (f->scan(" <tri Id=%d shId=%d>%n", &id, &tri.shader, &end) != 2 || !end || id != t)
             return scope.fail();
         for (int c = 0; c < 3; ++c) {
             if (!zuImpXMLDump::match(f, "<pt") || f->scan(" vtxId=%d", &tri.point[c]) != 1 ||
@@ -716,12 +711,12 @@ bool zuImpGeometryBuilder::readXMLFile(zuImpSceneGraphBuilder* root, const char*
     if (!zuImpXMLDump::match(f, "</triangles>\n")) return scope.fail();
 
     int shaderCount;
-    if (!readCount(f, "<shaders number=%d>%n\n", shaderCount)) return scope.fail();
+    if (!readCount(f, " <shaders number=%d>%n\n", shaderCount)) return scope.fail();
     std::vector<zuSmartPointer<zuImpShaderBuilder>> shaders;
     const std::string prefix = folderPrefix(root->getFileXML()->getFileName());
     for (int i = 0; i < shaderCount; ++i) {
         int type;
-        if (!readCount(f, "<shader type=%d>%n\n", type)) return scope.fail();
+        if (!readCount(f, " <shader type=%d>%n\n", type)) return scope.fail();
         zuSmartPointer<zuImpShaderBuilder> shader;
         if (type > 0) {
             shader = makeDumpShader();

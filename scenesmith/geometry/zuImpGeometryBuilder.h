@@ -5,6 +5,9 @@
 // at the start of the scene's validation delayedValidate groups the triangles by shader index,
 // makes every group's corners into unique vertices (indexed or one vertex per corner), writes the
 // vertex and index arrays, and gathers the geometry under one attribute set, the builder's node.
+// A group whose shader index names a shader builder goes to that shader (getZUSubGraph), which has
+// it built through buildGeometry and wraps it in its render state; the others become plain
+// geometry.
 //
 // Bad input never leads to a read outside a table: setters ignore indices outside their table, and
 // a triangle whose point, normal or colour index lies outside its table, or whose position is not
@@ -122,8 +125,9 @@ public:
     // Used by shader builders while they build a group: the geometry node of the group's
     // triangles, indexed when the builder has bones or forces indexed geometry, one vertex per
     // corner otherwise, with `textureCoordSetCount` coordinate sets in its format and colours when
-    // the mesh has them or `colorsWanted`; a given shader's static texture transforms are baked
-    // into the coordinates. Null when no triangle of the group can be built.
+    // the mesh has them or `colorsWanted`; the static texture transforms a given shader bakes
+    // (zuImpShaderBuilder::getTextureCoordMatrix) are baked into the coordinates. Null when no
+    // triangle of the group can be built.
     zuSmartPointer<zuNode> buildGeometry(const zuImpTriangleGroup* group, const zuIntListList* matrixLists,
                                          int textureCoordSetCount, bool colorsWanted,
                                          zuImpShaderBuilder* shader);
@@ -159,9 +163,6 @@ private:
     // The groups of the valid triangles, by ascending shader index, with the reports of what was
     // left out.
     zuSmartPointer<zuImpTriangleGroupList> groupTriangles();
-    // What a group naming a shader builder becomes.
-    zuSmartPointer<zuNode> buildShaderSubGraph(zuImpShaderBuilder* shader, const zuImpTriangleGroup* group,
-                                               const zuIntListList* matrixLists);
     zuImpShaderBuilder* shaderOf(const zuImpTriangleGroup* group) const;
     zuVertexFormat makeFormat(int textureCoordSetCount, bool colorsWanted, bool indexed) const;
 

@@ -109,7 +109,7 @@ bool zuImpGroupBuilder::readXMLFile(zuImpSceneGraphBuilder* root, const char* el
     if (!scope.isUsable()) return scope.fail();
     zuFile* file = scope.file();
     int count = -1, end = 0;
-    if (file->scan("<group number=%d>%n\n", &count, &end) != 1 || !end || count < 0) return scope.fail();
+    if (file->scan(" <group number=%d>%n\n", &count, &end) != 1 || !end || count < 0) return scope.fail();
     std::vector<zuSmartPointer<zuImpTreeBuilder>> children;
     for (int i = 0; i < count; ++i) {
         zuSmartPointer<zuImpTreeBuilder> child = readChild(root, element);

@@ -109,6 +109,11 @@ zuImpTextureSourceBuilder* zuImpSceneGraphBuilder::getTextureSourcePool() {
     return _textureSourcePool;
 }
 
+zuImpShaderManager* zuImpSceneGraphBuilder::getShaderFactoryPool() {
+    if (!_shaderFactoryPool) _shaderFactoryPool = zuCreate<zuImpShaderManager>(zuGetMemoryPool("Shader"));
+    return _shaderFactoryPool;
+}
+
 zuImpSubfileStructure* zuImpSceneGraphBuilder::appendInfoList(zuInfoList* infos, bool external, bool write,
                                                               const char* name, const char* path) {
     zuSmartPointer<zuImpSubfileStructure> sub = zuCreate<zuImpSubfileStructure>(getMemoryPool());

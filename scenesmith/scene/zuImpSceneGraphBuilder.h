@@ -7,6 +7,7 @@
 #include "scenesmith/appearance/zuImpAttrBuilder.h"
 #include "scenesmith/appearance/zuImpColorBuilder.h"
 #include "scenesmith/appearance/zuImpMaterialBuilder.h"
+#include "scenesmith/appearance/zuImpShaderManager.h"
 #include "scenesmith/appearance/zuImpTextureMapBuilder.h"
 #include "scenesmith/appearance/zuImpTextureSourceBuilder.h"
 #include "scenesmith/rig/zuImpJointBuilder.h"
@@ -19,15 +20,14 @@ class zuDirectory;
 // The root of one export: the top group builder of the tree, the owner of everything shared
 // across the export (render-state caches, lights, infos, identified trees, deferred builders, the
 // file plan), and the one that validates the description into a scene graph held by a scene
-// information object. The appearance caches whose builders do not exist yet are held as plain
-// objects.
+// information object.
 #define ZU_FIELDS_zuImpSceneGraphBuilder(F)                                                                  \
     F(zuSmartPointer<zuImpTextureMapBuilder>, _textureMapPool, nullptr, )                                    \
     F(zuSmartPointer<zuImpMaterialBuilder>, _materialPool, nullptr, )                                        \
     F(zuSmartPointer<zuImpColorBuilder>, _colorPool, nullptr, )                                              \
     F(zuSmartPointer<zuImpAttrBuilder>, _attributePool, nullptr, )                                           \
     F(zuSmartPointer<zuImpTextureSourceBuilder>, _textureSourcePool, nullptr, )                              \
-    F(zuSmartPointer<zuObject>, _shaderFactoryPool, nullptr, )                                               \
+    F(zuSmartPointer<zuImpShaderManager>, _shaderFactoryPool, nullptr, )                                     \
     F(zuSmartPointer<zuSceneInfo>, _sceneInfo, nullptr, .pool("Node"))                                       \
     F(zuSmartPointer<zuFile>, _xmlFile, nullptr, )                                                           \
     F(zuSmartPointer<zuImpLightBuilderList>, _lightList, nullptr, .owned())                                  \
@@ -119,6 +119,8 @@ public:
     // The shared textures and texture-coordinate sources, made on first use.
     zuImpTextureMapBuilder* getTextureMapPool();
     zuImpTextureSourceBuilder* getTextureSourcePool();
+    // The shader catalogue, made (in the "Shader" pool) on first use.
+    zuImpShaderManager* getShaderFactoryPool();
 
     // Infos written beside the scene graph, in a subfile of the plan.
     zuImpSubfileStructure* appendInfoList(zuInfoList* infos, bool external, bool write, const char* name,

@@ -277,7 +277,7 @@ bool zuImpTransformBuilder::readXMLFile(zuFile* file) {
     };
     // Each scan ends in %n: a line whose closing text does not match is no line.
     int n = -1, end = 0;
-    if (file->scan("<matrices number=%d>%n\n", &n, &end) != 1 || !end || n < 0) return fail();
+    if (file->scan(" <matrices number=%d>%n\n", &n, &end) != 1 || !end || n < 0) return fail();
     struct Key {
         float time;
         zuMatrix44f matrix;
@@ -287,7 +287,7 @@ bool zuImpTransformBuilder::readXMLFile(zuFile* file) {
         Key k{};
         float* v = k.matrix.data();
         end = 0;
-        if (file->scan("<matrix time=%f>%n\n", &k.time, &end) != 1 || !end) return fail();
+        if (file->scan(" <matrix time=%f>%n\n", &k.time, &end) != 1 || !end) return fail();
         for (int row = 0; row < 4; ++row)
             if (file->scan("%f %f %f %f\n", &v[4 * row], &v[4 * row + 1], &v[4 * row + 2], &v[4 * row + 3]) !=
                 4)

@@ -23,7 +23,9 @@ std::string zuImpXMLDump::unquoted(const char* text) {
 }
 
 bool zuImpXMLDump::match(zuFile* file, const char* text) {
-    // Blanks are skipped by the scan itself, so that both agree on what a blank is.
+    // Blanks are skipped by the scan itself, so that both agree on what a blank is; blanks before
+    // the text are skipped as well, since the part before may have left its line end.
+    file->scan(" ");
     for (const char* p = text; *p;) {
         if (isBlank(static_cast<unsigned char>(*p))) {
             file->scan(" ");

@@ -31,8 +31,10 @@ public:
 
     // The text with every double quote replaced by an underscore (the dump quotes names).
     static std::string unquoted(const char* text);
-    // Matches `text` as a scan format without conversions does: a blank in it matches any run of
-    // blanks, line ends included (none too), other characters themselves.
+    // Matches `text` as a scan format without conversions does, after any blanks: a blank in it
+    // matches any run of blanks, line ends included (none too), other characters themselves. The
+    // readers' scans start with a blank likewise: what is read is the text between the blanks, so
+    // that a part which leaves its line end (a shader's) reads as well as one that takes it.
     static bool match(zuFile* file, const char* text);
     // A double quote, then every character up to the next double quote (consumed) or the end of
     // the file.

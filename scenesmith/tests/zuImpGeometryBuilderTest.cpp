@@ -9,6 +9,7 @@
 #include "foundation/math/zuAABox.h"
 #include "foundation/sg/zuAttrSet.h"
 #include "foundation/sg/zuIterateGraph.h"
+#include "scenesmith/appearance/zuImpMultiTextureShaderBuilder.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder.h"
 #include "scenesmith/geometry/zuImpInternalVertexTable.h"
 
@@ -19,26 +20,19 @@
 #include <string>
 #include <vector>
 
-// A shader that asks for texture-coordinate sets taken from the given UV sets of the mesh, with an
-// optional static transform per set: the queries geometry builders make of shader builders.
-#define ZU_FIELDS_zuTestUVShader(F)                                                                          \
-    F(zuSmartPointer<zuIntList>, _sets, nullptr, .owned())                                                   \
-    F(zuMatrix44f, _transform, zuMatrix44f(), )
-
-class zuTestUVShader : public zuImpShaderBuilder {
-    ZU_DECLARE_CLASS(zuTestUVShader, zuImpShaderBuilder)
-public:
-    void useSets(std::initializer_list<int> sets) {
-        for (int s : sets) _sets->append(s);
+// A shader whose layers read the given UV sets of the mesh (output set k from the k-th of them
+// when they differ), each with the same static UV transform: what geometry builders ask of shaders.
+zuSmartPointer<zuImpMultiTextureShaderBuilder> uvShader(std::initializer_list<int> sets,
+                                                        const zuMatrix44f& uv = zuMatrix44f()) {
+    zuSmartPointer<zuImpMultiTextureShaderBuilder> shader = zuCreate<zuImpMultiTextureShaderBuilder>();
+    for (int set : sets) {
+        zuSmartPointer<zuImpDiffuseShaderChannel> layer = zuCreate<zuImpDiffuseShaderChannel>();
+        layer->setUVSetIndex(set);
+        if (!uv.isIdentity()) layer->setUVTransform(uv);
+        shader->appendChannel(layer);
     }
-    void setTransform(const zuMatrix44f& m) { _transform = m; }
-    int getTextureCoordCount() const override { return static_cast<int>(_sets->getCount()); }
-    int getUVSetIndex(int k) const override {
-        return k >= 0 && k < getTextureCoordCount() ? _sets->get(static_cast<uint32_t>(k)) : -1;
-    }
-    zuMatrix44f getTextureCoordTransform(int) const override { return _transform; }
-};
-ZU_IMPLEMENT_CLASS(zuTestUVShader)
+    return shader;
+}
 
 // The builder with its texture-coordinate check in reach.
 #define ZU_FIELDS_zuTestGeometryProbe(F)
@@ -60,7 +54,6 @@ class GeometryBuilder : public SceneBuilderTest {
 public:
     void SetUp() override {
         SceneBuilderTest::SetUp();
-        zuTestUVShader::arkRegister();
         zuTestGeometryProbe::arkRegister();
     }
     zuSmartPointer<zuImpGeometryBuilder> mesh(const char* name, const std::vector<zuVec3f>& positions) {
@@ -256,8 +249,8 @@ TEST_F(GeometryBuilder, IndexedAndPlainOutputAgreeWithATableOfVertexObjects) {
             for (size_t i = 0; i < uvTables[size_t(s)].size(); ++i)
                 g->setTextureCoord(s, static_cast<int>(i), uvTables[size_t(s)][i]);
         }
-        zuSmartPointer<zuTestUVShader> shader = zuCreate<zuTestUVShader>();
-        shader->useSets({1, 0}); // output set 0 from UV set 1, output set 1 from UV set 0
+        // Output set 0 from UV set 1, output set 1 from UV set 0.
+        zuSmartPointer<zuImpMultiTextureShaderBuilder> shader = uvShader({1, 0});
         g->setShaderCount(1);
         g->setShader(0, shader);
     };
@@ -319,17 +312,18 @@ TEST_F(GeometryBuilder, IndexedAndPlainOutputAgreeWithATableOfVertexObjects) {
 
     const zuVertexArray2* va = attr(built[0])->getVertexArray();
     ASSERT_EQ(va->getVertexCount(), uint32_t(table.getVertexCount()));
-    // Built as a shader-less group, the format carries one set: the second takes part in vertex
-    // identity but is not written.
-    ASSERT_EQ(va->getFormat().getTextureCoordSetCount(), 1);
+    // The shader's two sets are written.
+    ASSERT_EQ(va->getFormat().getTextureCoordSetCount(), 2);
     zuVertexArray2Helper h(const_cast<zuVertexArray2*>(va));
     for (int v = 0; v < table.getVertexCount(); ++v) {
         const zuImpVertex3D* expected = table.getNumbered(v);
         EXPECT_EQ(h.getPosition(uint32_t(v)), expected->getPosition()) << v;
         EXPECT_EQ(h.getNormal(uint32_t(v)), expected->getNormal()) << v;
         EXPECT_EQ(va->getColors()->get(uint32_t(v)), expected->getColor().packColor()) << v;
-        zuVec3f uv = expected->getTextureCoordinates()->get(0);
-        EXPECT_EQ(h.getTextureCoord(0, uint32_t(v)), zuVec2f(uv.x, uv.y)) << v;
+        for (int k = 0; k < 2; ++k) {
+            zuVec3f uv = expected->getTextureCoordinates()->get(uint32_t(k));
+            EXPECT_EQ(h.getTextureCoord(k, uint32_t(v)), zuVec2f(uv.x, uv.y)) << v << ", set " << k;
+        }
     }
     std::vector<uint32_t> corners = indices(built[0]);
     ASSERT_EQ(corners.size(), slots.size());
@@ -358,8 +352,7 @@ TEST_F(GeometryBuilder, IndexedAndPlainOutputAgreeWithATableOfVertexObjects) {
 TEST_F(GeometryBuilder, TrianglesAreGroupedPerShaderIndexAndOutsideIndicesLeftOut) {
     auto g = mesh("m", {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}, {2, 0, 0}, {2, 1, 0}});
     g->setShaderCount(2);
-    zuSmartPointer<zuImpShaderBuilder> s0 = zuCreate<zuImpShaderBuilder>(),
-                                       s1 = zuCreate<zuImpShaderBuilder>();
+    zuSmartPointer<zuImpShaderBuilder> s0 = uvShader({}), s1 = uvShader({});
     g->setShader(0, s0);
     g->setShader(1, s1);
     triangle(g, 0, 1, 2, 0);
@@ -465,11 +458,10 @@ TEST_F(GeometryBuilder, TextureCoordinatesComeFromTheShadersSetsWithItsStaticTra
     g->setTextureCoord(1, 0, {0.25f, 0.5f, 0});
     g->setTextureCoord(1, 1, {1, 0.5f, 0});
     g->setTextureCoord(1, 2, {0, 1, 0});
-    zuSmartPointer<zuTestUVShader> shader = zuCreate<zuTestUVShader>();
-    shader->useSets({1, 0}); // set 0 of UV set 1; set 1 of UV set 0, which has no table
     zuMatrix44f scale;
     scale.makeScale(zuVec3f(2, 2, 1));
-    shader->setTransform(scale);
+    // Set 0 of UV set 1; set 1 of UV set 0, which has no table.
+    zuSmartPointer<zuImpMultiTextureShaderBuilder> shader = uvShader({1, 0}, scale);
     g->setShaderCount(1);
     g->setShader(0, shader);
     zuSmartPointer<zuImpTriangle> t = triangle(g, 0, 1, 2);

@@ -3,6 +3,7 @@
 
 #include "foundation/sg/zuGeometry.h"
 #include "foundation/sg/zuPlanarShadowShader.h"
+#include "scenesmith/appearance/zuImpMultiTextureShaderBuilder.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder.h"
 #include "scenesmith/rig/zuImpShadowBuilder.h"
 
@@ -116,7 +117,9 @@ TEST_F(ShadowBuilders, AMeshBuiltThroughAShaderCastsItsShadow) {
     t->setPointIndices(0, 1, 2);
     mesh->addTriangle(t);
     mesh->setShaderCount(1);
-    zuSmartPointer<zuImpShaderBuilder> paint = zuCreate<zuImpShaderBuilder>(zuGetMemoryPool("Shader"));
+    zuSmartPointer<zuImpShaderBuilder> paint =
+        zuCreate<zuImpMultiTextureShaderBuilder>(zuGetMemoryPool("Shader"));
+    paint->setName("paint");
     mesh->setShader(0, paint);
     mesh->setShadow(shadow);
     zuImpLightBuilder* sun = addLight("sun", zuImpLightBuilder::kAll, true, false);
@@ -130,9 +133,13 @@ TEST_F(ShadowBuilders, AMeshBuiltThroughAShaderCastsItsShadow) {
     auto* group = zuCast<zuGroup>(set->getChild(0));
     ASSERT_TRUE(group);
     ASSERT_EQ(group->getChildCount(), 2);
-    auto* geometry = zuCast<zuGeometry>(group->getChild(0));
+    // The shader's attribute set holding the geometry, and the shadow of the geometry alone.
+    auto* painted = zuCast<zuAttrSet>(group->getChild(0));
     auto* shader = zuCast<zuPlanarShadowShader>(group->getChild(1));
-    ASSERT_TRUE(geometry && shader);
+    ASSERT_TRUE(painted && shader);
+    EXPECT_STREQ(painted->getName(), "paint");
+    auto* geometry = zuCast<zuGeometry>(painted->getChild(0));
+    ASSERT_TRUE(geometry);
     EXPECT_EQ(shader->getChild(0), geometry);
     ASSERT_EQ(shader->getLightAttrCount(), 1);
     EXPECT_EQ(shader->getLightAttr(0), sun->getLight());

@@ -6,6 +6,7 @@
 #include "foundation/core/tests/fixtures/zuFileSizeLimit.h"
 #include "foundation/core/zuDirectoryPrinter.h"
 #include "foundation/core/zuFileTransaction.h"
+#include "scenesmith/appearance/zuImpMultiTextureShaderBuilder.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder.h"
 #include "scenesmith/scene/zuImpGroupBuilder.h"
 #include "scenesmith/scene/zuImpLodBuilder.h"
@@ -83,7 +84,16 @@ protected:
         m->addTriangle(a);
         m->addTriangle(b);
         m->setShaderCount(2);
-        m->setShader(0, zuCreate<zuImpShaderBuilder>());
+        // A shader with one layer, on a white material, as the dump's reader makes them.
+        zuSmartPointer<zuImpMultiTextureShaderBuilder> shader = zuCreate<zuImpMultiTextureShaderBuilder>();
+        shader->getMaterial()->setDiffuse(zuVec4f(1, 1, 1, 1));
+        zuSmartPointer<zuImpDiffuseShaderChannel> layer = zuCreate<zuImpDiffuseShaderChannel>();
+        zuSmartPointer<zuImpStringId> texture = zuCreate<zuImpStringId>();
+        texture->setString("bark \"old\".png");
+        layer->setTextureIdentifier(texture);
+        layer->setUVSetIndex(0);
+        shader->appendChannel(layer);
+        m->setShader(0, shader);
         m->getTransformBuilder()->addKeyFrame(0.0f, translation(1, 2, 3));
         m->getTransformBuilder()->addKeyFrame(1.5f, translation(1, 2.5f, 3));
         return m;
@@ -230,8 +240,14 @@ TEST_F(XMLDump, ADumpReadsBackIntoBuildersThatValidateToTheSameScene) {
     EXPECT_NE(house->getTransformNode(), nullptr) << "validateTransform ran";
     EXPECT_EQ(back->getAnimationEnd(), 1.5) << "the mesh's keys widened the range";
 
+    // Dumped again, the text is the same but for the layer's texture, whose file name the reader
+    // took as beside the dump.
     ASSERT_TRUE(back->writeXMLFile(at("again.dump").c_str()));
-    EXPECT_EQ(bytesOf(at("again.dump")), first);
+    std::string expected = first;
+    const std::string layer = "filename=\"bark _old_.png\"";
+    ASSERT_NE(expected.find(layer), std::string::npos);
+    expected.replace(expected.find(layer), layer.size(), "filename=\"" + at("bark _old_.png") + "\"");
+    EXPECT_EQ(bytesOf(at("again.dump")), expected);
 
     // Both validate to the same scene. The names are the dump's (quotes as underscores, a mesh
     // without a name as "NoName"), and the originals' level of detail, which builds a node of its

@@ -1,7 +1,8 @@
 #pragma once
 // The pictures of the example's house, made here rather than taken from anywhere: a brick wall
 // (shipped as fixtures/houseWall.png, which zuexample_fixtures writes and checks, and copied beside
-// the program at build time) and a roof of tiles handed to the texture builder as raw pixels.
+// the program at build time), a roof of tiles and a light map, both handed to the texture builder
+// as raw pixels.
 #include <cstdint>
 #include <vector>
 
@@ -35,4 +36,27 @@ inline std::vector<unsigned char> zuHouseRoofPixels(int& width, int& height) {
             p[0] = edge ? 160 : 110, p[1] = edge ? 70 : 30, p[2] = edge ? 60 : 25, p[3] = 255;
         }
     return rgba;
+}
+
+// The baked brightness of the house's faces (0..1) in the light map's atlas cells: back wall, front
+// wall, left wall, right wall, left roof face, right roof face, back gable, front gable. The sun of
+// the village (from above, slightly from the right and the front) plus sky light.
+constexpr float zuHouseFaceLight[8] = {0.45f, 0.6f, 0.45f, 0.65f, 0.65f, 0.93f, 0.45f, 0.6f};
+// The foot of each wall, its lowest quarter, is darker by this factor (light the ground keeps off).
+constexpr float zuHouseWallFootLight = 0.7f;
+
+// 64 x 32 luminance, rows top first: a 4 x 2 atlas of 16 x 16 cells, cell c at column c % 4 and
+// row c / 4, each lit as zuHouseFaceLight says. The first row of a cell is read at the foot of its
+// face (the texture's t grows with the texel rows and with the height on the wall).
+inline std::vector<unsigned char> zuHouseLightMapPixels(int& width, int& height) {
+    width = 64, height = 32;
+    std::vector<unsigned char> light(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int cell = (y / 16) * 4 + x / 16;
+            float level = zuHouseFaceLight[cell];
+            if (cell < 4 && y % 16 < 4) level *= zuHouseWallFootLight;
+            light[size_t(y) * size_t(width) + size_t(x)] = static_cast<unsigned char>(level * 255.0f + 0.5f);
+        }
+    return light;
 }

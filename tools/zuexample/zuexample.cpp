@@ -6,8 +6,12 @@
 #include "foundation/core/zuPluginHelper.h"
 #include "foundation/core/zuReport.h"
 #include "foundation/sg/zuIterateGraph.h"
+#include "scenesmith/appearance/zuImpMultiTextureShaderBuilder.h"
 #include "scenesmith/appearance/zuImpTextureMapBuilder.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder.h"
+#include "scenesmith/geometry/zuImpGeometryBuilder2.h"
+#include "scenesmith/geometry/zuImpGeometryPositions.h"
+#include "scenesmith/geometry/zuImpGeometryVertexColors.h"
 #include "scenesmith/rig/zuImpCameraBuilder.h"
 #include "scenesmith/rig/zuImpLightBuilder.h"
 #include "scenesmith/rig/zuImpShadowBuilder.h"
@@ -16,7 +20,7 @@
 #include "scenesmith/scene/zuImpSceneGraphBuilder.h"
 #include "scenesmith/scenesmithLibrary.h"
 #include "toolchest/datapump/zuDataPumpFloatLinearInterface.h"
-#include "tools/zuexample/zuHouseTextures.h"
+#include "tools/zuexample/zuExampleHouse.h"
 
 #include <cmath>
 #include <cstdio>
@@ -38,77 +42,6 @@ zuMatrix44f placedAt(float x, float y, float z) {
     return m;
 }
 
-// One triangle of a mesh: the same index into the position, normal and colour tables per corner
-// (as a tool that stores one normal per face corner would), and per texture-coordinate set the
-// corners' coordinate indices.
-void addTriangle(zuImpGeometryBuilder* mesh, int shader, const int (&point)[3], const int (&normal)[3],
-                 std::initializer_list<const int*> uvs = {}) {
-    zuSmartPointer<zuImpTriangle> t = zuCreate<zuImpTriangle>(zuGetMemoryPool("Geometry"));
-    t->setShaderIndex(shader);
-    t->setPointIndices(point[0], point[1], point[2]);
-    t->setNormalIndices(normal[0], normal[1], normal[2]);
-    t->setColorIndices(point[0], point[1], point[2]);
-    int set = 0;
-    for (const int* uv : uvs) t->appendTextureCoords(set++, uv[0], uv[1], uv[2]);
-    mesh->addTriangle(t);
-}
-
-// A house of 4 x 3 x 6 metres with a gabled roof up to 5 metres: its walls and roof faces each
-// with their own normal, two texture-coordinate sets (set 0 tiles the walls' stone, set 1 lays
-// every face into one atlas for baked lighting), and a shader for walls and one for the roof.
-zuSmartPointer<zuImpGeometryBuilder> houseMesh(zuImpSceneGraphBuilder* scene) {
-    auto mesh = builder<zuImpGeometryBuilder>(scene, "HouseMesh");
-    const zuVec3f p[] = {{-2, 0, -3}, {2, 0, -3}, {2, 3, -3}, {-2, 3, -3}, {-2, 0, 3},
-                         {2, 0, 3},   {2, 3, 3},  {-2, 3, 3}, {0, 5, -3},  {0, 5, 3}};
-    mesh->setVerticesCount(10);
-    for (int i = 0; i < 10; ++i) mesh->setVertex(i, p[i]);
-    const float slope = 0.7071068f;
-    const zuVec3f n[] = {{0, 0, -1}, {0, 0, 1}, {-1, 0, 0}, {1, 0, 0}, {-slope, slope, 0}, {slope, slope, 0}};
-    mesh->setNormalCount(6);
-    for (int i = 0; i < 6; ++i) mesh->setNormal(i, n[i]);
-    // Set 0: a wall's corners in metres of stone tiles; set 1: eight atlas cells of a 4 x 2 grid.
-    mesh->setUVSetCount(2);
-    const zuVec3f stone[] = {{0, 0, 0}, {4, 0, 0}, {4, 3, 0},    {0, 3, 0},   {6, 0, 0},
-                             {6, 3, 0}, {2, 5, 0}, {0, 2.8f, 0}, {6, 2.8f, 0}};
-    mesh->setTextureCoordCount(0, 9);
-    for (int i = 0; i < 9; ++i) mesh->setTextureCoord(0, i, stone[i]);
-    mesh->setTextureCoordCount(1, 32);
-    for (int cell = 0; cell < 8; ++cell) {
-        float u = float(cell % 4) / 4, v = float(cell / 4) / 2;
-        mesh->setTextureCoord(1, 4 * cell + 0, zuVec3f(u, v, 0));
-        mesh->setTextureCoord(1, 4 * cell + 1, zuVec3f(u + 0.25f, v, 0));
-        mesh->setTextureCoord(1, 4 * cell + 2, zuVec3f(u + 0.25f, v + 0.5f, 0));
-        mesh->setTextureCoord(1, 4 * cell + 3, zuVec3f(u, v + 0.5f, 0));
-    }
-    mesh->setShaderCount(2);
-    auto walls = zuCreate<zuImpShaderBuilder>(zuGetMemoryPool("Shader"));
-    walls->setName("HouseWalls");
-    auto roof = zuCreate<zuImpShaderBuilder>(zuGetMemoryPool("Shader"));
-    roof->setName("HouseRoof");
-    mesh->setShader(0, walls);
-    mesh->setShader(1, roof);
-    // A quad as two triangles: corners a, b, c, d counter-clockwise seen from outside.
-    auto quad = [&](int shader, int a, int b, int c, int d, int normal, const int(&tile)[4], int cell) {
-        const int ab[3] = {tile[0], tile[1], tile[2]}, cd[3] = {tile[0], tile[2], tile[3]};
-        const int atlasAB[3] = {4 * cell, 4 * cell + 1, 4 * cell + 2},
-                  atlasCD[3] = {4 * cell, 4 * cell + 2, 4 * cell + 3};
-        addTriangle(mesh, shader, {a, b, c}, {normal, normal, normal}, {ab, atlasAB});
-        addTriangle(mesh, shader, {a, c, d}, {normal, normal, normal}, {cd, atlasCD});
-    };
-    quad(0, 1, 0, 3, 2, 0, {0, 1, 2, 3}, 0); // back wall
-    quad(0, 4, 5, 6, 7, 1, {0, 1, 2, 3}, 1); // front wall
-    quad(0, 0, 4, 7, 3, 2, {0, 4, 5, 3}, 2); // left wall
-    quad(0, 5, 1, 2, 6, 3, {0, 4, 5, 3}, 3); // right wall
-    quad(1, 3, 7, 9, 8, 4, {0, 4, 8, 7}, 4); // left roof face
-    quad(1, 6, 2, 8, 9, 5, {0, 4, 8, 7}, 5); // right roof face
-    // The gables: triangles under the roof, on the back and front walls.
-    const int gable[3] = {0, 1, 6}, atlas6[3] = {24, 25, 26}, atlas7[3] = {28, 29, 30};
-    addTriangle(mesh, 0, {2, 3, 8}, {0, 0, 0}, {gable, atlas6});
-    addTriangle(mesh, 0, {7, 6, 9}, {1, 1, 1}, {gable, atlas7});
-    mesh->setForceIndexGeometry(true);
-    return mesh;
-}
-
 // A plain block for the house seen from afar: its four walls and a flat roof, one vertex per corner.
 zuSmartPointer<zuImpGeometryBuilder> houseBlock(zuImpSceneGraphBuilder* scene) {
     auto mesh = builder<zuImpGeometryBuilder>(scene, "HouseBlock");
@@ -121,8 +54,8 @@ zuSmartPointer<zuImpGeometryBuilder> houseBlock(zuImpSceneGraphBuilder* scene) {
     for (int f = 0; f < 5; ++f) {
         mesh->setNormal(f, normals[f]);
         const int* q = faces[f];
-        addTriangle(mesh, 0, {q[0], q[1], q[2]}, {f, f, f});
-        addTriangle(mesh, 0, {q[0], q[2], q[3]}, {f, f, f});
+        zuExampleAddTriangle(mesh, 0, {q[0], q[1], q[2]}, {f, f, f});
+        zuExampleAddTriangle(mesh, 0, {q[0], q[2], q[3]}, {f, f, f});
     }
     return mesh;
 }
@@ -145,8 +78,8 @@ zuSmartPointer<zuImpGeometryBuilder> groundMesh(zuImpSceneGraphBuilder* scene) {
     for (int z = 0; z < cells; ++z)
         for (int x = 0; x < cells; ++x) {
             int a = z * side + x, b = a + 1, c = a + side + 1, d = a + side;
-            addTriangle(mesh, 0, {a, c, b}, {0, 0, 0});
-            addTriangle(mesh, 0, {a, d, c}, {0, 0, 0});
+            zuExampleAddTriangle(mesh, 0, {a, c, b}, {0, 0, 0});
+            zuExampleAddTriangle(mesh, 0, {a, d, c}, {0, 0, 0});
         }
     mesh->setForceIndexGeometry(true);
     return mesh;
@@ -165,14 +98,58 @@ zuSmartPointer<zuImpGeometryBuilder> shedMesh(zuImpSceneGraphBuilder* scene, flo
     for (int f = 0; f < 5; ++f) {
         mesh->setNormal(f, normals[f]);
         const int* q = faces[f];
-        addTriangle(mesh, 0, {q[0], q[1], q[2]}, {f, f, f});
-        addTriangle(mesh, 0, {q[0], q[2], q[3]}, {f, f, f});
+        zuExampleAddTriangle(mesh, 0, {q[0], q[1], q[2]}, {f, f, f});
+        zuExampleAddTriangle(mesh, 0, {q[0], q[2], q[3]}, {f, f, f});
     }
     mesh->setShaderCount(1);
-    auto paint = zuCreate<zuImpShaderBuilder>(zuGetMemoryPool("Shader"));
+    auto paint = zuCreate<zuImpMultiTextureShaderBuilder>(zuGetMemoryPool("Shader"));
     paint->setName("ShedPaint");
+    paint->getMaterial()->setDiffuse(zuVec4f(0.3f, 0.45f, 0.3f, 1)); // green paint
+    paint->getMaterial()->setAmbient(zuVec4f(0.3f, 0.45f, 0.3f, 1));
     mesh->setShader(0, paint);
     return mesh;
+}
+
+// A mesh of the module builder: `size` corners per entity (1 points, 2 lines), every corner with
+// its own point, and one colour for all.
+zuSmartPointer<zuImpGeometryBuilder2> moduleMesh(zuImpSceneGraphBuilder* scene, const char* name, int size,
+                                                 const std::vector<zuVec3f>& points, const zuVec4f& color) {
+    auto mesh = builder<zuImpGeometryBuilder2>(scene, name);
+    const int corners = static_cast<int>(points.size());
+    mesh->setEntitySize(size);
+    mesh->setEntityCount(corners / size);
+    auto positions = zuCreate<zuImpGeometryPositions>(zuGetMemoryPool("Geometry"));
+    mesh->appendModule(positions);
+    positions->setCount(corners);
+    positions->setPositions(0, points.data(), corners);
+    std::vector<int> own(points.size());
+    for (int i = 0; i < corners; ++i) own[size_t(i)] = i;
+    positions->setIndices(0, own.data(), corners);
+    auto colors = zuCreate<zuImpGeometryVertexColors>(zuGetMemoryPool("Geometry"));
+    colors->setCount(1);
+    colors->setVertexColor(0, color);
+    mesh->appendModule(colors); // every index 0: the one colour
+    return mesh;
+}
+
+// A garden fence along the ground's south edge: two rails and a post every 2 metres, as lines; and
+// a lantern on every fourth post, as points.
+void addFence(zuImpSceneGraphBuilder* scene) {
+    std::vector<zuVec3f> lines, lanterns;
+    const float z = 30, from = -20, to = 20;
+    for (float y : {0.5f, 1.0f}) lines.insert(lines.end(), {zuVec3f(from, y, z), zuVec3f(to, y, z)});
+    for (float x = from; x <= to; x += 2) {
+        lines.insert(lines.end(), {zuVec3f(x, 0, z), zuVec3f(x, 1.2f, z)});
+        if (int(x - from) % 8 == 0) lanterns.push_back(zuVec3f(x, 1.3f, z));
+    }
+    auto fence = builder<zuImpGroupBuilder>(scene, "Fence");
+    auto rails = moduleMesh(scene, "FenceRails", 2, lines, zuVec4f(0.45f, 0.3f, 0.15f, 1));
+    auto lights = moduleMesh(scene, "FenceLanterns", 1, lanterns, zuVec4f(1, 0.85f, 0.4f, 1));
+    fence->appendChild(rails);
+    fence->appendChild(lights);
+    scene->appendChild(fence);
+    rails->validate();
+    lights->validate();
 }
 
 // A field of view going from `from` to `to` degrees over `seconds`, then held.
@@ -195,7 +172,7 @@ zuSmartPointer<Tovi::Utils::zuDataPumpFloatLinearInterface> zoom(float from, flo
     return dpi;
 }
 
-// One line per geometry node of the scene: the mesh, its vertices and triangles.
+// One line per geometry node of the scene: the mesh, its vertices and primitives.
 void printMeshes(zuNode* root) {
     int nodes = 0;
     zuForEachNode(
@@ -206,35 +183,16 @@ void printMeshes(zuNode* root) {
             auto* attr = geometry ? zuCast<zuGeometryAttr2>(geometry->getAttr(0)) : nullptr;
             if (!attr || !attr->getVertexArray()) return;
             const zuIndexArray* indices = attr->getIndexArray();
-            std::printf("mesh %s: %u vertices, %d triangles, %s\n", geometry->getName(),
+            const ZU_PRIMITIVE_TYPE type = attr->getPrimitiveType();
+            std::printf("mesh %s: %u vertices, %d %s, %s\n", geometry->getName(),
                         attr->getVertexArray()->getVertexCount(), attr->getPrimitiveCount(),
+                        zuPrimitiveIsTriangles(type) ? "triangles"
+                                                     : (zuPrimitiveIsLines(type) ? "lines" : "points"),
                         indices ? (indices->getIndexSize() == 2 ? "16-bit indices" : "32-bit indices")
                                 : "one vertex per corner");
         },
         true); // a mesh drawn again (a shadow's caster) counts once
     std::printf("scene graph: %d nodes\n", nodes);
-}
-
-// The house's pictures, registered under the identifiers its shader channels name: the wall loaded
-// from the PNG shipped beside the program, the roof handed over as raw pixels. A picture that does
-// not load is reported and the export goes on without it.
-void addHouseTextures(zuImpSceneGraphBuilder* scene) {
-    zuImpTextureMapBuilder* textures = scene->getTextureMapPool();
-    const std::string wallFile =
-        zuPluginHelper::getExecutableDirectory() + "/zuexample-fixtures/houseWall.png";
-    zuImpTexture wall(wallFile.c_str());
-    wall.setName("houseWall");
-    const bool wallLoaded = textures->addTextureMap(wall, "houseWall");
-    int width = 0, height = 0;
-    const std::vector<unsigned char> roofPixels = zuHouseRoofPixels(width, height);
-    zuImpTexture roof;
-    roof.setName("houseRoof");
-    roof.pixelFormat = zuImpTexture::kRGBA32;
-    roof.width = width, roof.height = height, roof.pixels = roofPixels.data();
-    const bool roofLoaded = textures->addTextureMap(roof, "houseRoof");
-    std::printf("house textures: wall %s, roof %s (%d registered)\n",
-                wallLoaded ? "64x64 from zuexample-fixtures/houseWall.png" : "missing",
-                roofLoaded ? "32x16 from raw pixels" : "missing", textures->getTextureCount());
 }
 
 } // namespace
@@ -264,7 +222,7 @@ int main(int argc, char** argv) {
     homestead->appendUserProperty("floors = 2");
     auto lod = builder<zuImpLodBuilder>(scene, "HouseDetail");
     auto high = builder<zuImpGroupBuilder>(scene, "HouseHigh");
-    auto house = houseMesh(scene);
+    auto house = zuExampleHouseMesh(scene);
     high->appendChild(house);
     house->validate();
     lod->appendChild(20, 2, high);
@@ -370,7 +328,13 @@ int main(int argc, char** argv) {
     // Pictures loaded from PNG files are written beside the village and referenced by name.
     scene->getFileStructure()->setExtractPng(true);
 
-    addHouseTextures(scene);
+    // The garden fence and its lanterns, as lines and points of the module builder.
+    addFence(scene);
+
+    std::printf(
+        "house textures: %s\n",
+        zuExampleHouseTextures(scene, zuPluginHelper::getExecutableDirectory() + "/zuexample-fixtures")
+            .c_str());
 
     scene->validate();
     const std::string master = out + "/village";
