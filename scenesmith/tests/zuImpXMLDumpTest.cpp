@@ -8,6 +8,7 @@
 #include "foundation/core/zuFileTransaction.h"
 #include "scenesmith/appearance/zuImpMultiTextureShaderBuilder.h"
 #include "scenesmith/geometry/zuImpGeometryBuilder.h"
+#include "scenesmith/geometry/zuImpGeometryBuilder2.h"
 #include "scenesmith/scene/zuImpGroupBuilder.h"
 #include "scenesmith/scene/zuImpLodBuilder.h"
 #include "scenesmith/scene/zuImpXMLDump.h"
@@ -263,6 +264,22 @@ TEST_F(XMLDump, ADumpReadsBackIntoBuildersThatValidateToTheSameScene) {
     back->validate();
     EXPECT_EQ(sceneText(back), sceneText(original));
     EXPECT_NE(sceneText(back).find("wall _north_"), std::string::npos);
+}
+
+// A group counts only the children that write an element (the module builder writes none), so
+// that its dump reads back.
+TEST_F(XMLDump, KindsWithoutAnElementAreNotCounted) {
+    zuSmartPointer<zuImpGeometryBuilder2> modules =
+        zuCreate<zuImpGeometryBuilder2>(zuGetMemoryPool("Geometry"));
+    modules->setRoot(sgb);
+    sgb->appendChild(modules);
+    sgb->appendChild(plainMesh(sgb));
+    ASSERT_TRUE(sgb->writeXMLFile(at("scene.dump").c_str()));
+    EXPECT_EQ(bytesOf(at("scene.dump")).rfind("<group number=1>\n<mesh name=\"NoName\">", 0), 0u);
+    zuSmartPointer<zuImpSceneGraphBuilder> back = zuCreate<zuImpSceneGraphBuilder>();
+    ASSERT_TRUE(back->readXMLFile(at("scene.dump").c_str()));
+    ASSERT_EQ(back->getChildCount(), 1);
+    EXPECT_NE(zuCast<zuImpGeometryBuilder>(back->getChild(0)), nullptr);
 }
 
 // A dump from outside that does not read: false, the file back where the element began, and
