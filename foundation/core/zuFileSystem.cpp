@@ -70,11 +70,12 @@ std::FILE* zuOpenRegularFile(const char* name, const char* how, const char*& why
     return f;
 }
 
-int zuCreateReplacementFile(const std::string& target, const char* infix, std::string& tmpName) {
+int zuCreateReplacementFile(const std::string& target, const char* infix, std::string& tmpName,
+                            bool readable) {
     static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
         tmpName = target + infix + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        int fd = ::open(tmpName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        int fd = ::open(tmpName.c_str(), (readable ? O_RDWR : O_WRONLY) | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             struct stat old;
             if (::stat(target.c_str(), &old) == 0 && S_ISREG(old.st_mode)) ::fchmod(fd, old.st_mode & 0777);

@@ -19,9 +19,10 @@ ZU_CORE_API std::FILE* zuOpenRegularFile(const char* name, const char* how, cons
 // Creates a new, empty file beside `target`, named target + infix + a unique suffix, exclusively
 // (no existing file is touched) and for writing; the name is put in `tmpName`. When `target`
 // exists the new file takes its permission bits, so that renaming it over the target keeps them;
-// otherwise it gets the usual ones (0666 less the umask). Answers the descriptor, or -1 with errno
-// set.
-ZU_CORE_API int zuCreateReplacementFile(const std::string& target, const char* infix, std::string& tmpName);
+// otherwise it gets the usual ones (0666 less the umask). With `readable` it is opened for reading
+// as well. Answers the descriptor, or -1 with errno set.
+ZU_CORE_API int zuCreateReplacementFile(const std::string& target, const char* infix, std::string& tmpName,
+                                        bool readable = false);
 
 // Removes the temporaries that zuCreateReplacementFile made beside `target` (with this infix) for
 // processes that no longer run: a writer killed half way leaves one behind. Temporaries of this

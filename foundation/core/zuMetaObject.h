@@ -30,7 +30,8 @@ public:
         kPreFileWriteHook = 1u << 7,
         kPostReadHook = 1u << 8,
         kPostFileReadHook = 1u << 9,
-        kAllHooks = (1u << 10) - 1,
+        kFileStandInHook = 1u << 10, // getFileStandIn
+        kAllHooks = (1u << 11) - 1,
     };
 
     static zuMetaObject* create(const char* name, zuMetaObject* (*parent)(), size_t size,

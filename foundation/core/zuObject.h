@@ -66,6 +66,12 @@ public:
     // does not hold, an index past what it indexes) answers false with a short reason, and the
     // reader refuses the whole file: hooks and drawing may then trust what a file gave.
     virtual bool checkRead(const char** /*reason*/) const { return true; }
+    // What a scene file writes in this object's place: null for the object itself. An object whose
+    // content is kept outside the file (an image whose pixels are a file of their own) answers an
+    // object of its own class that holds only what a reader needs to find that content; the file
+    // then holds that object, and references to this one name it. Asked when a writer first meets
+    // the object; the answer must stay alive until the write ends.
+    virtual zuObject* getFileStandIn() const { return nullptr; }
 
     static zuMetaObject* getClassMeta();
     static void arkRegister();

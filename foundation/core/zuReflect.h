@@ -54,7 +54,10 @@ template <class T> using zuTypeOf = T;
      ZU_HOOK_IF_(T, userDeallocateFields, kDeallocateHook) |                                                 \
      ZU_HOOK_IF_(T, __bootstrapDestruct, kDestructHook) | ZU_HOOK_IF_(T, preWrite, kPreWriteHook) |          \
      ZU_HOOK_IF_(T, preFileWrite, kPreFileWriteHook) | ZU_HOOK_IF_(T, postRead, kPostReadHook) |             \
-     ZU_HOOK_IF_(T, postFileRead, kPostFileReadHook))
+     ZU_HOOK_IF_(T, postFileRead, kPostFileReadHook) |                                                       \
+     (std::is_same_v<decltype(&T::getFileStandIn), zuObject* (zuObject::*)() const>                          \
+          ? 0u                                                                                               \
+          : zuMetaObject::kFileStandInHook))
 
 #define ZU_NO_FIELDS(F)
 #define ZU_DECLARE_CLASS(T, P) ZU_DECLARE_CLASS_(T, P, ZU_FIELDS_##T)

@@ -390,6 +390,10 @@ public:
             _index.set(top.object, static_cast<uint32_t>(_table.size()));
             _table.push_back(top.object);
             _tableClass.push_back(top.cls->index);
+            if (top.written != top.object) {
+                _tableWritten.resize(_table.size(), nullptr);
+                _tableWritten.back() = top.written;
+            }
             _kids.resize(top.begin);
             _stack.pop_back();
         }
@@ -569,7 +573,7 @@ public:
         constexpr uint32_t kAhead = 8; // objects fetched ahead of the one encoded
         for (uint32_t i = 0; i < n; ++i) {
             if (i + kAhead < n) __builtin_prefetch(_table[i + kAhead]);
-            const zuObject* o = _table[i];
+            const zuObject* o = i < _tableWritten.size() && _tableWritten[i] ? _tableWritten[i] : _table[i];
             const WClass& c = *_classes[_tableClass[i]];
             _current = i + 1;
             uint8_t* length = data.placeholder();
@@ -656,7 +660,8 @@ public:
 private:
     struct Frame {
         zuObject* object;
-        WClass* cls;
+        WClass* cls;             // of what is written: the object's, or its stand-in's
+        const zuObject* written; // the object, or its stand-in
         size_t begin, end, next;
     };
     struct Xref {
@@ -675,18 +680,27 @@ private:
 
     void push(zuObject* o, WClass* c) {
         _index.insert(o, PtrIndex::kNone); // on the stack: a reference back to it closes a cycle
+        const uint32_t hooks = c->meta->getHooks();
         if (_hooks) {
-            const uint32_t hooks = c->meta->getHooks();
             if (hooks & zuMetaObject::kPreWriteHook) o->preWrite();
             if (hooks & zuMetaObject::kPreFileWriteHook) o->preFileWrite();
         }
+        // The table keeps o itself, so that files depending on this one find it by its place; what
+        // is written there, and whose references are followed, is its stand-in.
+        const zuObject* written = o;
+        if (hooks & zuMetaObject::kFileStandInHook)
+            if (zuObject* standIn = o->getFileStandIn(); standIn && standIn != o) {
+                _standIns.emplace_back(standIn);
+                written = standIn;
+                c = &classOf(standIn->getMeta());
+            }
         size_t begin = _kids.size();
         if (c->scan)
             for (const WField& f : c->fields) {
                 if (!f.type->scan) continue;
-                zuForEachReference(f.field, f.field->getAddress(o),
+                zuForEachReference(f.field, f.field->getAddress(written),
                                    [&](zuObject* t, const zuMetaField* slot) {
-                                       if (!slot->isCounted()) return;
+                                       if (!slot->isCounted() || t == o) return;
                                        // Objects are spread over memory: each is fetched while the ones
                                        // before it are walked.
                                        __builtin_prefetch(t);
@@ -694,7 +708,7 @@ private:
                                        _kids.push_back(t);
                                    });
             }
-        _stack.push_back({o, c, begin, _kids.size(), begin});
+        _stack.push_back({o, c, written, begin, _kids.size(), begin});
     }
 
     bool _hooks;
@@ -709,6 +723,10 @@ private:
     std::vector<std::pair<uint32_t, uint32_t>> _externalPlace; // dependency, object
     std::vector<zuObject*> _table;
     std::vector<uint32_t> _tableClass; // the place of each object's class in _classes
+    // What is written for each object with a stand-in (null for the others; the vector ends at the
+    // last one), and the stand-ins held while the write lasts.
+    std::vector<const zuObject*> _tableWritten;
+    std::vector<zuObjectPtr> _standIns;
     std::vector<Frame> _stack;
     std::vector<zuObject*> _kids;
     PtrIndex _stringIndex;

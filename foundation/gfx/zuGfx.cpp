@@ -1,6 +1,7 @@
 #include "foundation/gfx/zuGfx.h"
 
 #include "foundation/gfx/zuEglSurface.h"
+#include "foundation/gfx/zuExternalImageEntry.h"
 #include "foundation/gfx/zuImage.h"
 #include "foundation/gfx/zuIndexArray.h"
 #include "foundation/gfx/zuPrimitive.h"
@@ -21,6 +22,9 @@ void zuGfx_arkRegister() {
     zuIndexArray::arkRegister();
     zuImageData::arkRegister();
     zuImage::arkRegister();
+    zuImageList::arkRegister();
+    zuExternalImageEntry::arkRegister();
+    zuImageInfo::arkRegister();
     zuRenderSurface::arkRegister();
     zuEglSurface::arkRegister();
     zuVisualContext::arkRegister();

@@ -1,6 +1,7 @@
 #include "foundation/gfx/zuImage.h"
 
 #include "foundation/core/zuFileSystem.h"
+#include "foundation/core/zuFileTransaction.h"
 #include "foundation/core/zuRegistry.h"
 #include "foundation/core/zuReport.h"
 #include "foundation/gfx/zuImageCodecs.h"
@@ -71,22 +72,15 @@ bool readWholeFile(const char* path, Bytes& out, std::string& reason) {
 // The file is written beside its target and renamed into place when complete, so a failed write
 // never leaves a truncated image behind.
 bool writeWholeFile(const char* path, const void* data, size_t size, std::string& reason) {
-    std::string temp = std::string(path) + ".zutmp";
-    FILE* f = std::fopen(temp.c_str(), "wb");
+    zuFileTransaction files;
+    std::FILE* f = files.add(path);
     if (!f) {
         reason = std::strerror(errno);
         return false;
     }
-    bool ok = std::fwrite(data, 1, size, f) == size;
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        reason = "the file cannot be written completely";
-        std::remove(temp.c_str());
-        return false;
-    }
-    if (std::rename(temp.c_str(), path) != 0) {
-        reason = std::strerror(errno);
-        std::remove(temp.c_str());
+    if (size && std::fwrite(data, 1, size, f) != size) files.fail(errno);
+    if (!files.commit()) {
+        reason = std::strerror(files.getError());
         return false;
     }
     return true;
@@ -563,6 +557,21 @@ bool zuImage::canLoad(const char* fileName) {
                                                            reason);
 }
 
+bool zuImage::readFileInfo(const char* fileName, FORMAT* format, int* width, int* height) {
+    Bytes bytes;
+    std::string reason;
+    if (!fileName || !readWholeFile(fileName, bytes, reason)) return false;
+    zuDecodedImage decoded;
+    decoded.headerOnly = true;
+    if (!zuDecoderForContent(bytes.data(), bytes.size())(bytes.data(), bytes.size(), getMaxDecodedSide(),
+                                                         decoded, reason))
+        return false;
+    if (format) *format = decoded.format;
+    if (width) *width = decoded.width;
+    if (height) *height = decoded.height;
+    return true;
+}
+
 bool zuImage::load(const void* data, size_t size, const char* name) {
     return (this->*decoderFor(data, data ? size : 0))(data, size, name);
 }
@@ -620,6 +629,83 @@ bool zuImage::encode(zuImageData* out, bool png, const char* name) const {
 
 bool zuImage::encodePng(zuImageData* out) const { return encode(out, true, getName()); }
 bool zuImage::encodeTga(zuImageData* out) const { return encode(out, false, getName()); }
+
+bool zuImage::write(std::FILE* file, const char* name) const {
+    if (!file || !name) return false;
+    const bool png = endsWithNoCase(name, ".png");
+    if (!png && !endsWithNoCase(name, ".tga")) {
+        reportWrite(name, "the name ends neither in .png nor in .tga");
+        return false;
+    }
+    if (!png) {
+        zuSmartPointer<zuImageData> bytes = zuCreate<zuImageData>(zuGetMemoryPool("Temporary"));
+        if (!encode(bytes, false, name)) return false;
+        if (bytes->getCount() &&
+            std::fwrite(bytes->data(), 1, bytes->getCount(), file) != bytes->getCount()) {
+            reportWrite(name, std::strerror(errno));
+            return false;
+        }
+        return true;
+    }
+    if (isEmpty()) {
+        reportWrite(name, "the image is empty");
+        return false;
+    }
+    zuSmartPointer<zuImage> decoded;
+    const zuImage* source = this;
+    if (isCompressed()) {
+        decoded = zuCreate<zuImage>(zuGetMemoryPool("Temporary"));
+        decoded->copyFrom(this);
+        decoded->convert(hasAlpha() ? FORMAT_RGBA8 : FORMAT_RGB8);
+        source = decoded;
+    }
+    // The encoder's pieces are gathered into large writes.
+    struct Sink {
+        std::FILE* f;
+        std::vector<unsigned char> buffer;
+        int error = 0;
+        bool put(const unsigned char* d, size_t n) {
+            if (buffer.size() + n > buffer.capacity() && !drain()) return false;
+            if (n >= buffer.capacity()) {
+                if (std::fwrite(d, 1, n, f) != n) return fail();
+                return true;
+            }
+            buffer.insert(buffer.end(), d, d + n);
+            return true;
+        }
+        bool drain() {
+            if (!buffer.empty() && std::fwrite(buffer.data(), 1, buffer.size(), f) != buffer.size())
+                return fail();
+            buffer.clear();
+            return true;
+        }
+        bool fail() {
+            error = errno ? errno : EIO;
+            return false;
+        }
+    } sink{file, {}};
+    sink.buffer.reserve(size_t(1) << 18);
+    std::string reason;
+    auto put = [](void* c, const unsigned char* d, size_t n) { return static_cast<Sink*>(c)->put(d, n); };
+    if (!zuEncodePng(source, put, &sink, reason) || !sink.drain()) {
+        reportWrite(name, sink.error ? std::strerror(sink.error) : reason.c_str());
+        return false;
+    }
+    return true;
+}
+
+void zuImage::setKeptInFile(const char* fileName) {
+    _standIn = nullptr;
+    if (!fileName || !*fileName) return;
+    _standIn = static_cast<zuImage*>(getMeta()->createInstance(imagePool()));
+    _standIn->setName(getNameRef());
+    _standIn->setFileName(fileName);
+    _standIn->_format = _format;
+}
+
+const char* zuImage::getKeptInFile() const { return _standIn ? _standIn->getFileName() : nullptr; }
+
+zuObject* zuImage::getFileStandIn() const { return _standIn.get(); }
 
 bool zuImage::save(const char* fileName) const {
     if (!fileName) return false;

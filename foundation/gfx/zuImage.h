@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // The bytes of an image, row after row.
 ZU_DECLARE_VALUE_LIST(ZU_GFX_API, zuImageData, unsigned char)
@@ -174,6 +175,11 @@ public:
     bool load(const void* data, size_t size, const char* name);
     // Whether load would succeed on that file: it is read and decoded, and nothing is reported.
     static bool canLoad(const char* fileName);
+    // The format and size the header of a file gives, as load would decode it, without decoding
+    // the pixels (so a file damaged past its header still answers true); nothing is reported.
+    // False for a file that load refuses from its header alone. Any of the outputs may be null.
+    static bool readFileInfo(const char* fileName, FORMAT* format = nullptr, int* width = nullptr,
+                             int* height = nullptr);
     bool save(const char* fileName) const;
     bool loadPng(const char* fileName);
     bool savePng(const char* fileName) const;
@@ -187,6 +193,19 @@ public:
     // Encoded file bytes, for writing elsewhere (an archive, a network).
     bool encodePng(zuImageData* out) const;
     bool encodeTga(zuImageData* out) const;
+    // Writes the image into an open file as PNG or TGA, chosen by the extension of `name` as save
+    // chooses (`name` also stands for the file in reports); PNG is streamed as it is encoded.
+    // False, reported, when the image cannot be encoded or the file does not take the bytes.
+    bool write(std::FILE* file, const char* name) const;
+
+    // Kept in a file of its own: while set, a scene file holds a stand-in in this image's place,
+    // with its name and format, `fileName` (a plain name beside the scene) as file name and no
+    // pixels; a reader loads the pixels from that file (zuExternalImageEntry.h). The image itself
+    // is left as it is. Null or empty ends it.
+    void setKeptInFile(const char* fileName);
+    // The file name given to setKeptInFile, or null.
+    const char* getKeptInFile() const;
+    zuObject* getFileStandIn() const override;
 
     // Drawing: binds the image as the GL_TEXTURE_2D of the active texture unit in the current
     // context, made there once and again only when the data version moved on (or when mipmaps are
@@ -216,6 +235,8 @@ private:
     bool saveFile(const char* fileName, bool png) const;
 
     uint32_t _dataVersion = 1;
+    // What scene files hold in this image's place while it is kept in a file of its own.
+    zuSmartPointer<zuImage> _standIn;
     // The GL texture made from the pixels (not a reflected field: copies start without one).
     mutable zuGpuResource _gpuTexture{zuGpuResource::kTexture};
     mutable bool _gpuMipmaps = false;

@@ -60,11 +60,14 @@ bool sizeAllowed(int64_t width, int64_t height, zuImage::FORMAT format, int maxS
     return true;
 }
 
-void setPixels(zuDecodedImage& out, zuImage::FORMAT format, int width, int height) {
+// False when only the header was asked for: the decoder then stops with success.
+bool setPixels(zuDecodedImage& out, zuImage::FORMAT format, int width, int height) {
     out.format = format;
     out.width = width;
     out.height = height;
+    if (out.headerOnly) return false;
     out.pixels = newData(zuImage::getDataSize(format, width, height));
+    return true;
 }
 
 // A channel given by a bit mask (BMP bit fields, DDS pixel formats), widened to 8 bits.
@@ -137,7 +140,10 @@ bool zuDecodePng(const unsigned char* data, size_t size, int maxSide, zuDecodedI
         png_image_free(&png);
         return false;
     }
-    setPixels(out, format, int(png.width), int(png.height));
+    if (!setPixels(out, format, int(png.width), int(png.height))) {
+        png_image_free(&png);
+        return true;
+    }
     unsigned char colormap[256 * 4] = {};
     if (!png_image_finish_read(&png, nullptr, out.pixels->data(), 0,
                                format == zuImage::FORMAT_INDEXED8 ? colormap : nullptr)) {
@@ -163,51 +169,126 @@ bool zuDecodePng(const unsigned char* data, size_t size, int maxSide, zuDecodedI
     return true;
 }
 
-bool zuEncodePng(const zuImage* image, std::vector<unsigned char>& out, std::string& reason) {
-    png_image png;
-    std::memset(&png, 0, sizeof png);
-    png.version = PNG_IMAGE_VERSION;
-    png.width = png_uint_32(image->getWidth());
-    png.height = png_uint_32(image->getHeight());
-    unsigned char colormap[256 * 4];
+namespace {
+
+struct PngSink {
+    zuByteSink sink;
+    void* context;
+    char message[128];
+};
+
+[[noreturn]] void pngFail(png_structp png, png_const_charp message) {
+    auto* s = static_cast<PngSink*>(png_get_error_ptr(png));
+    std::snprintf(s->message, sizeof s->message, "%s", message ? message : "the PNG cannot be written");
+    png_longjmp(png, 1);
+}
+void pngWarn(png_structp, png_const_charp) {}
+
+void pngWrite(png_structp png, png_bytep data, png_size_t size) {
+    auto* s = static_cast<PngSink*>(png_get_io_ptr(png));
+    if (!s->sink(s->context, data, size)) png_error(png, "the file cannot be written");
+}
+void pngFlush(png_structp) {}
+
+// Everything libpng is handed lives outside the frame that calls setjmp, so that a jump back
+// leaves nothing half made: only C frames (libpng's, and the write callback's, which holds no
+// object) lie between setjmp and a longjmp.
+bool pngRun(const zuImage* image, PngSink& sink, png_color* palette, png_byte* alpha) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &sink, pngFail, pngWarn);
+    if (!png) {
+        std::snprintf(sink.message, sizeof sink.message, "out of memory");
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (!info || setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+        return false;
+    }
+    png_set_write_fn(png, &sink, pngWrite, pngFlush);
+    int type = PNG_COLOR_TYPE_RGBA;
     switch (image->getFormat()) {
     case zuImage::FORMAT_L8:
-        png.format = PNG_FORMAT_GRAY;
+        type = PNG_COLOR_TYPE_GRAY;
         break;
     case zuImage::FORMAT_LA8:
-        png.format = PNG_FORMAT_GA;
+        type = PNG_COLOR_TYPE_GRAY_ALPHA;
         break;
     case zuImage::FORMAT_RGB8:
-        png.format = PNG_FORMAT_RGB;
-        break;
-    case zuImage::FORMAT_RGBA8:
-        png.format = PNG_FORMAT_RGBA;
+        type = PNG_COLOR_TYPE_RGB;
         break;
     case zuImage::FORMAT_INDEXED8:
-        png.format = PNG_FORMAT_RGBA_COLORMAP;
-        png.colormap_entries = png_uint_32(image->getPaletteSize());
-        for (int i = 0; i < image->getPaletteSize(); ++i) {
-            uint32_t c = image->getPaletteEntry(i);
-            for (int k = 0; k < 4; ++k) colormap[4 * i + k] = static_cast<unsigned char>(c >> (8 * k));
+        type = PNG_COLOR_TYPE_PALETTE;
+        break;
+    default:
+        break;
+    }
+    png_set_IHDR(png, info, png_uint_32(image->getWidth()), png_uint_32(image->getHeight()), 8, type,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    if (image->isIndexed()) {
+        const int n = image->getPaletteSize();
+        int alphas = 0;
+        for (int i = 0; i < n; ++i) {
+            const uint32_t c = image->getPaletteEntry(i);
+            palette[i] = {png_byte(c), png_byte(c >> 8), png_byte(c >> 16)};
+            alpha[i] = png_byte(c >> 24);
+            if (alpha[i] != 255) alphas = i + 1;
+        }
+        png_set_PLTE(png, info, palette, n);
+        if (alphas) png_set_tRNS(png, info, alpha, alphas, nullptr);
+    }
+    png_set_compression_level(png, zuPngCompressionLevel);
+    // Each row against the one above: nearly the smallest files of the fast level at its speed
+    // (choosing a filter per row costs half as much again). Palette indices are not filtered.
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, image->isIndexed() ? PNG_FILTER_NONE : PNG_FILTER_UP);
+    png_set_compression_buffer_size(png, 1 << 17);
+    png_write_info(png, info);
+    const size_t rowSize = image->getRowSize();
+    const unsigned char* row = image->getPixels();
+    for (int y = 0; y < image->getHeight(); ++y, row += rowSize)
+        png_write_row(png, const_cast<png_bytep>(row));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace
+
+bool zuEncodePng(const zuImage* image, zuByteSink sink, void* context, std::string& reason) {
+    switch (image->getFormat()) {
+    case zuImage::FORMAT_L8:
+    case zuImage::FORMAT_LA8:
+    case zuImage::FORMAT_RGB8:
+    case zuImage::FORMAT_RGBA8:
+        break;
+    case zuImage::FORMAT_INDEXED8:
+        if (image->getPaletteSize() < 1) {
+            reason = "the indexed image has no palette";
+            return false;
         }
         break;
     default:
         reason = "the image is compressed";
         return false;
     }
-    const void* cmap = image->isIndexed() ? colormap : nullptr;
-    png_alloc_size_t size = 0;
-    if (!png_image_write_to_memory(&png, nullptr, &size, 0, image->getPixels(), 0, cmap)) {
-        reason = png.message;
-        png_image_free(&png);
-        return false;
-    }
-    out.resize(size);
-    bool ok = png_image_write_to_memory(&png, out.data(), &size, 0, image->getPixels(), 0, cmap) != 0;
-    if (!ok) reason = png.message;
-    png_image_free(&png);
-    out.resize(ok ? size : 0);
-    return ok;
+    PngSink s{sink, context, {}};
+    png_color palette[256];
+    png_byte alpha[256];
+    if (pngRun(image, s, palette, alpha)) return true;
+    reason = s.message;
+    return false;
+}
+
+bool zuEncodePng(const zuImage* image, std::vector<unsigned char>& out, std::string& reason) {
+    out.clear();
+    out.reserve(image->getDataSize() / 2 + 1024);
+    auto append = [](void* c, const unsigned char* data, size_t size) {
+        auto* v = static_cast<std::vector<unsigned char>*>(c);
+        v->insert(v->end(), data, data + size);
+        return true;
+    };
+    if (zuEncodePng(image, append, &out, reason)) return true;
+    out.clear();
+    return false;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -313,6 +394,11 @@ bool jpegRun(JpegJob& job) {
     if (!jpegSizeCheck(job, cinfo, format)) {
         jpeg_destroy_decompress(&cinfo);
         return false;
+    }
+    if (job.out->headerOnly) {
+        setPixels(*job.out, format, int(cinfo.image_width), int(cinfo.image_height));
+        jpeg_destroy_decompress(&cinfo);
+        return true;
     }
     jpeg_start_decompress(&cinfo);
     if (cinfo.output_width != cinfo.image_width || cinfo.output_height != cinfo.image_height) {
@@ -474,7 +560,7 @@ bool zuDecodeTga(const unsigned char* file, size_t size, int maxSide, zuDecodedI
         out.paletteSize = int(mapFirst + mapLength);
     }
 
-    setPixels(out, format, width, height);
+    if (!setPixels(out, format, width, height)) return true;
     const int outSize = zuImage::getBytesPerPixel(format);
     const bool topDown = descriptor & 0x20, rightToLeft = descriptor & 0x10;
     for (int y = 0; y < height; ++y) {
@@ -757,7 +843,7 @@ bool zuDecodeBmp(const unsigned char* file, size_t size, int maxSide, zuDecodedI
         return false;
     }
 
-    setPixels(out, format, w, h);
+    if (!setPixels(out, format, w, h)) return true;
     const MaskChannel r(masks[0]), g(masks[1]), b(masks[2]), a(masks[3]);
     const int outSize = zuImage::getBytesPerPixel(format);
     for (int y = 0; y < h; ++y) {
@@ -869,7 +955,7 @@ bool zuDecodeDds(const unsigned char* file, size_t size, int maxSide, zuDecodedI
             reason = "the DDS pixel data is truncated";
             return false;
         }
-        setPixels(out, format, w, hgt);
+        if (!setPixels(out, format, w, hgt)) return true;
         std::memcpy(out.pixels->data(), src, bytes);
         return true;
     }
@@ -878,7 +964,7 @@ bool zuDecodeDds(const unsigned char* file, size_t size, int maxSide, zuDecodedI
         reason = "the DDS pixel data is truncated";
         return false;
     }
-    setPixels(out, format, w, hgt);
+    if (!setPixels(out, format, w, hgt)) return true;
     const int outSize = zuImage::getBytesPerPixel(format);
     const size_t count = size_t(w) * size_t(hgt);
     unsigned char* o = out.pixels->data();

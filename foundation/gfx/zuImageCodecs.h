@@ -17,6 +17,9 @@ struct zuDecodedImage {
     zuSmartPointer<zuImageData> pixels; // exactly zuImage::getDataSize(format, width, height) bytes
     uint32_t palette[256] = {};         // packed as zuImage::packRGBA
     int paletteSize = 0;
+    // Set by the caller: the decoder stops once the header is checked and the format and size
+    // are known, and allocates and decodes no pixels.
+    bool headerOnly = false;
 };
 
 // A decoder answers false with `reason` saying what is wrong (for "Cannot read image <file>:
@@ -39,6 +42,12 @@ bool zuDecodeDds(const unsigned char* data, size_t size, int maxSide, zuDecodedI
 zuImageDecoder zuDecoderForContent(const unsigned char* data, size_t size);
 
 // Encoders of an uncompressed image (an indexed one needs its palette).
+// PNG is compressed at zlib's fastest level (1): textures are written often and large, and the
+// slower levels make files barely smaller (a few per cent) at several times the cost.
+constexpr int zuPngCompressionLevel = 1;
+// Receives encoded bytes in order; false stops the encoder (the write failed).
+using zuByteSink = bool (*)(void* context, const unsigned char* data, size_t size);
+bool zuEncodePng(const zuImage* image, zuByteSink sink, void* context, std::string& reason);
 bool zuEncodePng(const zuImage* image, std::vector<unsigned char>& out, std::string& reason);
 bool zuEncodeTga(const zuImage* image, std::vector<unsigned char>& out, std::string& reason);
 

@@ -273,4 +273,6 @@ zuTextureBindAttr* zuImpTextureMapBuilder::getWhiteTexture() {
     return bind;
 }
 
-bool zuImpTextureMapBuilder::canLoad(const char* fileName) { return zuImage::canLoad(fileName); }
+// The header decides: the export asks this of every image it writes beside a scene, and decoding
+// each source file again would cost more than writing it.
+bool zuImpTextureMapBuilder::canLoad(const char* fileName) { return zuImage::readFileInfo(fileName); }

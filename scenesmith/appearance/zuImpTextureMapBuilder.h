@@ -91,7 +91,9 @@ public:
     // A one-pixel opaque white texture, registered as "SingleWhitePixel".
     zuTextureBindAttr* getWhiteTexture();
 
-    // Whether an image can be loaded from the file (it is read and decoded; nothing is reported).
+    // Whether an image can be loaded from the file, as far as its header tells: a regular file of
+    // a format images load, of a size within the limits (the pixels are not decoded; nothing is
+    // reported).
     static bool canLoad(const char* fileName);
 
     // The sharing step; does nothing without a texture list.

@@ -4,10 +4,14 @@
 #include "foundation/core/zuReport.h"
 #include "foundation/gfx/zuIndexArray.h"
 #include "foundation/sg/zuAttrSet.h"
+#include "scenesmith/appearance/zuImpMultiTextureShaderBuilder.h"
 #include "scenesmith/rig/zuImpLightBuilder.h"
 #include "scenesmith/scene/zuImpSceneGraphBuilder.h"
+#include "scenesmith/scene/zuImpXMLDump.h"
 
+#include <array>
 #include <cmath>
+#include <string>
 #include <vector>
 
 ZU_IMPLEMENT_CLASS(zuImpGeometryBuilder)
@@ -510,4 +514,253 @@ zuImpTreeBuilder::LightListBehavior zuImpGeometryBuilder::isInLightList(zuImpLig
 void zuImpGeometryBuilder::createOrreryLighting(zuImpLightBuilder* light) {
     if (light && isInLightList(light) == kInLightList)
         appendLightStateAttr(light, light->getListBehavior() == zuImpLightBuilder::kInclude);
+}
+
+// ---- the dump -----------------------------------------------------------------------------------
+
+bool zuImpGeometryBuilder::writeXMLFile(zuImpSceneGraphBuilder* root) {
+    zuImpXMLWriteScope scope(root);
+    zuFile* f = scope.file();
+    if (!f) return false;
+    const std::string name =
+        getNameRef().isEmpty() ? std::string("NoName") : zuImpXMLDump::unquoted(getName());
+    bool ok = f->print("<mesh name=\"%s\">\n", name.c_str()) >= 0;
+
+    ok = ok && f->print("<vertices number=%d>\n", getVerticesCount()) >= 0;
+    for (int i = 0; ok && i < getVerticesCount(); ++i) {
+        const zuVec3f& v = _vertexCache->get(uint32_t(i));
+        ok = f->print("<vtx Id=%d x=%f y=%f z=%f>\n", i, double(v.x), double(v.y), double(v.z)) >= 0;
+    }
+    ok = ok && f->print("</vertices>\n") >= 0;
+
+    ok = ok && f->print("<normals number=%d>\n", getNormalCount()) >= 0;
+    for (int i = 0; ok && i < getNormalCount(); ++i) {
+        const zuVec3f& n = _normalCache->get(uint32_t(i));
+        ok = f->print("<norm Id=%d x=%f y=%f z=%f>\n", i, double(n.x), double(n.y), double(n.z)) >= 0;
+    }
+    ok = ok && f->print("</normals>\n") >= 0;
+
+    ok = ok && f->print("<colors number=%d>\n", getVertexColorCount()) >= 0;
+    for (int i = 0; ok && i < getVertexColorCount(); ++i) {
+        const zuVec4f& c = _colorCache->get(uint32_t(i));
+        ok = f->print("<col Id=%d r=%f g=%f b=%f a=%f>\n", i, double(c.x), double(c.y), double(c.z),
+                      double(c.w)) >= 0;
+    }
+    ok = ok && f->print("</colors>\n") >= 0;
+
+    const int sets = getUVSetCount();
+    ok = ok && f->print("<uvSets number=%d>\n", sets) >= 0;
+    for (int s = 0; ok && s < sets; ++s) {
+        const int count = getTextureCoordCount(s);
+        const zuVec3fList* table = _uvSets->get(uint32_t(s));
+        ok = f->print("<textureUVW number=%d>\n", count) >= 0;
+        for (int i = 0; ok && i < count; ++i) {
+            const zuVec3f& uv = table->get(uint32_t(i));
+            ok = f->print("<uvw Id=%d u=%f v=%f w=%f>\n", i, double(uv.x), double(uv.y), double(uv.z)) >= 0;
+        }
+        ok = ok && f->print("</texturesUVW>\n") >= 0;
+    }
+    ok = ok && f->print("</uvSets>\n") >= 0;
+
+    // Corner items only for the tables there are, so that the reader can check every index.
+    const bool normals = getNormalCount() > 0, colors = getVertexColorCount() > 0;
+    ok = ok && f->print("<triangles number=%d>\n", getTriangleCount()) >= 0;
+    for (int t = 0; ok && t < getTriangleCount(); ++t) {
+        const zuImpTriangle* tri = getTriangle(t);
+        const zuImpTriangleTextureCoordsList* uv = tri->getUVIndices();
+        const zuImpTriangleTextureCoords* first = uv && uv->getCount() ? uv->get(0) : nullptr;
+        ok = f->print("<tri Id=%d shId=%d>", t, tri->getShaderIndex()) >= 0;
+        for (int c = 0; ok && c < 3; ++c) {
+            ok = f->print("<pt vtxId=%d", tri->getPointIndex(c)) >= 0;
+            if (ok && normals) ok = f->print(" normId=%d", tri->getNormalIndex(c)) >= 0;
+            if (ok && colors) ok = f->print(" colId=%d", tri->getColorIndex(c)) >= 0;
+            if (ok && sets > 0) ok = f->print(" uvwId=%d", first ? first->getIndex(c) : -1) >= 0;
+            ok = ok && f->print(">") >= 0;
+        }
+        ok = ok && f->print("</tri>\n") >= 0;
+    }
+    ok = ok && f->print("</triangles>\n") >= 0;
+
+    ok = ok && f->print("<shaders number=%d>\n", getShaderCount()) >= 0;
+    for (int i = 0; ok && i < getShaderCount(); ++i) {
+        const zuImpShaderBuilder* shader = getShader(i);
+        ok = f->print("<shader type=%d>\n", shader ? 1 : 0) >= 0;
+        if (ok && shader) {
+            shader->writeXMLFile(f);
+            ok = !f->hasWriteFailed();
+        }
+    }
+    ok = ok && f->print("</shaders>\n") >= 0;
+
+    ok = ok && _transformBuilder->writeXMLFile(f);
+    ok = ok && f->print("</mesh>\n") >= 0;
+    return scope.finish(ok);
+}
+
+namespace {
+
+// A line with one count, "<NAME number=%d>%n\n": the %n tells whether its closing text matched.
+bool readCount(zuFile* f, const char* format, int& count) {
+    int end = 0;
+    count = -1;
+    return f->scan(format, &count, &end) == 1 && end && count >= 0;
+}
+
+// The lines of one table: the count line, one line per entry with its Id and N values (a format
+// ending in %n, like the count's), the closing line. Entries are kept as they arrive, and each Id
+// must be its line's place.
+template <int N>
+bool readTable(zuFile* f, const char* open, const char* entry, const char* close,
+               std::vector<std::array<float, N>>& out) {
+    int count;
+    if (!readCount(f, open, count)) return false;
+    for (int i = 0; i < count; ++i) {
+        std::array<float, N> v{};
+        int id = -1, end = 0, got;
+        if constexpr (N == 3)
+            got = f->scan(entry, &id, &v[0], &v[1], &v[2], &end);
+        else
+            got = f->scan(entry, &id, &v[0], &v[1], &v[2], &v[3], &end);
+        if (got != N + 1 || !end || id != i) return false;
+        out.push_back(v);
+    }
+    return zuImpXMLDump::match(f, close);
+}
+
+// The folder of the dump, as a prefix of the file names its shaders name.
+std::string folderPrefix(const char* dumpName) {
+    std::string name = dumpName ? dumpName : "";
+    size_t slash = name.find_last_of('/');
+    return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
+}
+
+// A filled shader slot of a dump. The dump names no kind: slots come back as the multi-texture
+// kind, whose part lists its layers' textures, on a white material (the layers give the colour).
+zuSmartPointer<zuImpShaderBuilder> makeDumpShader() {
+    zuSmartPointer<zuImpMultiTextureShaderBuilder> shader =
+        zuCreate<zuImpMultiTextureShaderBuilder>(zuGetMemoryPool("Geometry"));
+    if (zuImpMaterial* material = shader->getMaterial()) material->setDiffuse(zuVec4f(1, 1, 1, 1));
+    return shader.get();
+}
+
+} // namespace
+
+bool zuImpGeometryBuilder::readXMLFile(zuImpSceneGraphBuilder* root, const char* element) {
+    zuImpXMLReadScope scope(root, element);
+    if (!scope.isUsable()) return scope.fail();
+    zuFile* f = scope.file();
+    std::string name;
+    if (!zuImpXMLDump::match(f, "<mesh name=") || !zuImpXMLDump::readQuoted(f, name) ||
+        !zuImpXMLDump::match(f, ">\n"))
+        return scope.fail();
+
+    std::vector<std::array<float, 3>> vertices, normals;
+    std::vector<std::array<float, 4>> colors;
+    if (!readTable<3>(f, " <vertices number=%d>%n\n", " <vtx Id=%d x=%f y=%f z=%f>%n\n", "</vertices>\n",
+                      vertices) ||
+        !readTable<3>(f, " <normals number=%d>%n\n", " <norm Id=%d x=%f y=%f z=%f>%n\n", "</normals>\n",
+                      normals) ||
+        !readTable<4>(f, " <colors number=%d>%n\n", " <col Id=%d r=%f g=%f b=%f a=%f>%n\n", "</colors>\n",
+                      colors))
+        return scope.fail();
+    int setCount;
+    if (!readCount(f, " <uvSets number=%d>%n\n", setCount)) return scope.fail();
+    std::vector<std::vector<std::array<float, 3>>> sets;
+    for (int s = 0; s < setCount; ++s) {
+        sets.emplace_back();
+        if (!readTable<3>(f, " <textureUVW number=%d>%n\n", " <uvw Id=%d u=%f v=%f w=%f>%n\n",
+                          "</texturesUVW>\n", sets.back()))
+            return scope.fail();
+    }
+    if (!zuImpXMLDump::match(f, "</uvSets>\n")) return scope.fail();
+
+    struct Triangle {
+        int shader;
+        int point[3], normal[3], color[3], uvw[3];
+    };
+    auto inside = [](int i, size_t size) { return i >= 0 && size_t(i) < size; };
+    int triangleCount;
+    if (!readCount(f, " <triangles number=%d>%n\n", triangleCount)) return scope.fail();
+    std::vector<Triangle> triangles;
+    for (int t = 0; t < triangleCount; ++t) {
+        Triangle tri{};
+        int id = -1, end = 0;
+        if (f->scan(" <tri Id=%d shId=%d>%n", &id, &tri.shader, &end) != 2 || !end || id != t)
+            return scope.fail();
+        for (int c = 0; c < 3; ++c) {
+            if (!zuImpXMLDump::match(f, "<pt") || f->scan(" vtxId=%d", &tri.point[c]) != 1 ||
+                !inside(tri.point[c], vertices.size()))
+                return scope.fail();
+            if (!normals.empty() &&
+                (f->scan(" normId=%d", &tri.normal[c]) != 1 || !inside(tri.normal[c], normals.size())))
+                return scope.fail();
+            if (!colors.empty() &&
+                (f->scan(" colId=%d", &tri.color[c]) != 1 || !inside(tri.color[c], colors.size())))
+                return scope.fail();
+            tri.uvw[c] = -1;
+            if (setCount > 0 && (f->scan(" uvwId=%d", &tri.uvw[c]) != 1 || tri.uvw[c] < -1))
+                return scope.fail();
+            if (!zuImpXMLDump::match(f, ">")) return scope.fail();
+        }
+        // A triangle without a coordinate entry is written with -1 at every corner.
+        const int missing = (tri.uvw[0] < 0) + (tri.uvw[1] < 0) + (tri.uvw[2] < 0);
+        if (missing != 0 && missing != 3) return scope.fail();
+        if (!zuImpXMLDump::match(f, "</tri>\n")) return scope.fail();
+        triangles.push_back(tri);
+    }
+    if (!zuImpXMLDump::match(f, "</triangles>\n")) return scope.fail();
+
+    int shaderCount;
+    if (!readCount(f, " <shaders number=%d>%n\n", shaderCount)) return scope.fail();
+    std::vector<zuSmartPointer<zuImpShaderBuilder>> shaders;
+    const std::string prefix = folderPrefix(root->getFileXML()->getFileName());
+    for (int i = 0; i < shaderCount; ++i) {
+        int type;
+        if (!readCount(f, " <shader type=%d>%n\n", type)) return scope.fail();
+        zuSmartPointer<zuImpShaderBuilder> shader;
+        if (type > 0) {
+            shader = makeDumpShader();
+            if (!shader->readXMLFile(root, f, prefix.c_str())) return scope.fail();
+        }
+        shaders.push_back(shader);
+    }
+    if (!zuImpXMLDump::match(f, "</shaders>\n")) return scope.fail();
+    readTreePart(scope, false);
+    if (!zuImpXMLDump::match(f, "</mesh>\n")) return scope.fail();
+
+    // The whole element is read: the builder takes it.
+    setName(name.c_str());
+    setVerticesCount(int(vertices.size()));
+    for (size_t i = 0; i < vertices.size(); ++i)
+        setVertex(int(i), zuVec3f(vertices[i][0], vertices[i][1], vertices[i][2]));
+    if (!normals.empty()) setNormalCount(int(normals.size()));
+    for (size_t i = 0; i < normals.size(); ++i)
+        setNormal(int(i), zuVec3f(normals[i][0], normals[i][1], normals[i][2]));
+    setVertexColorCount(int(colors.size()));
+    for (size_t i = 0; i < colors.size(); ++i)
+        setVertexColor(int(i), zuVec4f(colors[i][0], colors[i][1], colors[i][2], colors[i][3]));
+    setUVSetCount(int(sets.size()));
+    for (size_t s = 0; s < sets.size(); ++s) {
+        setTextureCoordCount(int(s), int(sets[s].size()));
+        for (size_t i = 0; i < sets[s].size(); ++i)
+            setTextureCoord(int(s), int(i), zuVec3f(sets[s][i][0], sets[s][i][1], sets[s][i][2]));
+    }
+    zuMemoryPool* pool = zuGetMemoryPool("Geometry");
+    for (const Triangle& t : triangles) {
+        zuSmartPointer<zuImpTriangle> tri = zuCreate<zuImpTriangle>(pool);
+        tri->setShaderIndex(t.shader);
+        tri->setPointIndices(t.point[0], t.point[1], t.point[2]);
+        tri->setNormalIndices(t.normal[0], t.normal[1], t.normal[2]);
+        tri->setColorIndices(t.color[0], t.color[1], t.color[2]);
+        if (setCount > 0 && t.uvw[0] >= 0) tri->appendTextureCoords(0, t.uvw[0], t.uvw[1], t.uvw[2]);
+        addTriangle(tri);
+    }
+    setShaderCount(int(shaders.size()));
+    for (size_t i = 0; i < shaders.size(); ++i) setShader(int(i), shaders[i]);
+    zuSmartPointer<zuImpGeometryBuilder> self = this;
+    scope.later([self, root] {
+        self->setRoot(root);
+        self->validate();
+    });
+    return scope.succeed();
 }

@@ -142,6 +142,14 @@ public:
     void createOrreryLighting(zuImpLightBuilder* light) override;
     LightListBehavior isInLightList(zuImpLightBuilder* light) override;
 
+    // The mesh element of the dump: name, tables, triangles (per corner the indices the mesh has
+    // tables for, and the first coordinate entry's, or -1 for a triangle without one), the shader
+    // slots with their own parts, the transform. Read back, the builder gets its tables, each
+    // triangle one coordinate entry of set 0, a multi-texture shader per filled slot, and, once
+    // the whole read succeeded, the root and its validate.
+    bool writeXMLFile(zuImpSceneGraphBuilder* root) override;
+    bool readXMLFile(zuImpSceneGraphBuilder* root, const char* element) override;
+
 protected:
     // Whether every texture-coordinate index of the triangle lies within its set (a missing set
     // holds nothing); true when the builder has no sets.

@@ -85,6 +85,8 @@ public:
     // The module builder has no dump: it writes nothing and reads nothing (both answer true).
     bool writeXMLFile(zuImpSceneGraphBuilder* root) override;
     bool readXMLFile(zuImpSceneGraphBuilder* root, const char* element) override;
+    // So its group's dump does not count it.
+    bool hasXMLElement() const override { return false; }
 
     // The steps of one vertex group's build, in the order delayedValidate runs them (modules may
     // call them on tables of their own).

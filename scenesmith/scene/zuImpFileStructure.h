@@ -2,8 +2,11 @@
 #include "foundation/core/zuInfo.h"
 #include "scenesmith/scene/zuImpTreeBuilder.h"
 
+#include <string>
+
 class zuDirectory;
 class zuFileTransaction;
+class zuImage;
 class zuImpFileStructure;
 
 // One subfile of the plan: infos that go into a file of their own (or into the master).
@@ -43,6 +46,16 @@ ZU_DECLARE_OBJECT_LIST(ZU_SCENESMITH_API, zuImpSubfileStructureList, zuImpSubfil
 
 // The file plan of an export: the master scene file, object files holding extracted subtrees,
 // subfiles of infos, and whether images are embedded or referenced.
+//
+// Images referenced instead of embedded (_extractPng, _extractTga) are the images of the written
+// graphs and infos that were loaded from a PNG or TGA file the texture builder can load: each is
+// written as a file of its own beside the scene file that holds it, under its file name without
+// its directory, in the format its extension names, with the rest of the export's files; the scene
+// files hold the image without its pixels. The "CORE" setting "resolveImageByInfo" (default on)
+// says how a reader finds them: listed in the image info of the system directory that the master
+// carries (the files then lie beside the master), or through an external image entry of the file
+// that holds the image. A name that is no plain file name, and a name another image of the same
+// export already took with other pixels, keep the image in the scene file, with a warning.
 #define ZU_FIELDS_zuImpFileStructure(F)                                                                      \
     F(zuStringRef, _masterFileName, nullptr, )                                                               \
     F(zuStringRef, _objectPath, nullptr, )                                                                   \
@@ -111,11 +124,22 @@ protected:
     void updateMasterfile(zuImpSceneGraphBuilder* builder, zuDirectory* file);
     bool updateObjectfiles(zuDirectory* master);
     bool updateExternalDependencies(zuDirectory* master);
-    // Image references in place of embedded images come with texture support; today every image
-    // stays embedded.
+    // Images of `object` and what it references, referenced from `directory` instead of embedded
+    // (see above); their files go beside the master.
     void updateExternalizedImage(zuDirectory* directory, zuObject* object);
     friend class zuImpSubfileStructure;
 
 private:
+    struct Export;
+    // The same for a directory written into `folder`; `written` says whether that file is written
+    // (the images of a file that is not are not written either).
+    void updateExternalizedImage(zuDirectory* directory, zuObject* object, const std::string& folder,
+                                 bool written);
+    void externalizeImage(zuDirectory* directory, zuImage* image, const std::string& folder, bool written,
+                          bool byInfo);
+    std::string getMasterFolder() const;
+
     zuFileTransaction* _transaction = nullptr;
+    // What the write under way has written and marked (null outside writeToDisk).
+    Export* _export = nullptr;
 };

@@ -1,8 +1,12 @@
 #include "scenesmith/scene/zuImpGroupBuilder.h"
 
 #include "foundation/sg/zuGroup.h"
+#include "scenesmith/geometry/zuImpGeometryBuilder.h"
 #include "scenesmith/rig/zuImpLightBuilder.h"
 #include "scenesmith/scene/zuImpSceneGraphBuilder.h"
+#include "scenesmith/scene/zuImpXMLDump.h"
+
+#include <vector>
 
 ZU_IMPLEMENT_CLASS(zuImpGroupBuilder)
 ZU_IMPLEMENT_CLASS(zuImpEmptyObjectBuilder)
@@ -72,14 +76,54 @@ void zuImpGroupBuilder::createOrreryLighting(zuImpLightBuilder* light) {
 }
 
 bool zuImpGroupBuilder::writeXMLFile(zuImpSceneGraphBuilder* root) {
-    (void)root;
-    return false;
+    zuImpXMLWriteScope scope(root);
+    zuFile* file = scope.file();
+    if (!file) return false;
+    int count = 0;
+    for (zuImpTreeBuilder* child : *_children) count += child && child->hasXMLElement();
+    bool ok = file->print("<group number=%d>\n", count) >= 0;
+    for (zuImpTreeBuilder* child : *_children)
+        if (ok && child && child->hasXMLElement()) ok = child->writeXMLFile(root);
+    ok = ok && _transformBuilder->writeXMLFile(file);
+    ok = ok && file->print("</group>\n") >= 0;
+    return scope.finish(ok);
 }
 
+namespace {
+// A child element: a group, a mesh, or a transform dump alone (a kind without an element of its
+// own, which comes back as an empty object).
+zuSmartPointer<zuImpTreeBuilder> readChild(zuImpSceneGraphBuilder* root, const char* element) {
+    zuSmartPointer<zuImpGroupBuilder> group = zuCreate<zuImpGroupBuilder>(zuGetMemoryPool("Node"));
+    if (group->readXMLFile(root, element)) return group.get();
+    zuSmartPointer<zuImpGeometryBuilder> mesh = zuCreate<zuImpGeometryBuilder>(zuGetMemoryPool("Geometry"));
+    if (mesh->readXMLFile(root, element)) return mesh.get();
+    zuSmartPointer<zuImpEmptyObjectBuilder> empty =
+        zuCreate<zuImpEmptyObjectBuilder>(zuGetMemoryPool("Node"));
+    if (empty->readXMLFile(root, element)) return empty.get();
+    return nullptr;
+}
+} // namespace
+
 bool zuImpGroupBuilder::readXMLFile(zuImpSceneGraphBuilder* root, const char* element) {
-    (void)root;
-    (void)element;
-    return false;
+    zuImpXMLReadScope scope(root, element);
+    if (!scope.isUsable()) return scope.fail();
+    zuFile* file = scope.file();
+    int count = -1, end = 0;
+    if (file->scan(" <group number=%d>%n\n", &count, &end) != 1 || !end || count < 0) return scope.fail();
+    std::vector<zuSmartPointer<zuImpTreeBuilder>> children;
+    for (int i = 0; i < count; ++i) {
+        zuSmartPointer<zuImpTreeBuilder> child = readChild(root, element);
+        if (!child) return scope.fail();
+        children.push_back(child);
+    }
+    readTreePart(scope, false);
+    if (!zuImpXMLDump::match(file, "</group>\n")) return scope.fail();
+    zuSmartPointer<zuImpGroupBuilder> self = this;
+    scope.later([self, children, root] {
+        self->setRoot(root);
+        for (const auto& child : children) self->appendChild(child);
+    });
+    return scope.succeed();
 }
 
 bool zuImpExternalObjectBuilder::createOrreryGraph() {

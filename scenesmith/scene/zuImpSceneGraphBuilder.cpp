@@ -10,6 +10,7 @@
 #include "foundation/sg/zuJoint.h"
 #include "foundation/sg/zuTransformSequence.h"
 #include "scenesmith/rig/zuImpJointBuilder.h"
+#include "scenesmith/scene/zuImpXMLDump.h"
 
 #include <cmath>
 #include <limits>
@@ -319,7 +320,36 @@ bool zuImpSceneGraphBuilder::readXMLFile(zuImpSceneGraphBuilder* root, const cha
     return zuImpGroupBuilder::readXMLFile(root, element);
 }
 
-bool zuImpSceneGraphBuilder::readXMLFile(const char* fileName) { return readXMLFile(this, fileName); }
+bool zuImpSceneGraphBuilder::writeXMLFile(const char* fileName) {
+    zuFile* file = getFileXML();
+    file->close();
+    file->setFileName(fileName);
+    file->setMode(zuFile::kWriteText);
+    return writeXMLFile(this);
+}
+
+bool zuImpSceneGraphBuilder::readXMLFile(const char* fileName) {
+    zuSmartPointer<zuFile> file = zuCreate<zuFile>(zuGetMemoryPool("User30"));
+    if (!file->open(fileName, "r")) return false;
+    zuSmartPointer<zuFile> previous = _xmlFile;
+    _xmlFile = file;
+    bool ok;
+    int64_t failedAt = -1;
+    {
+        // The outermost read: what the dump makes takes effect here, once all of it was read.
+        zuImpXMLReadScope scope(this, fileName);
+        ok = readXMLFile(this, fileName) && scope.succeed();
+        if (!ok) {
+            failedAt = scope.getFailurePosition();
+            scope.fail();
+        }
+    }
+    _xmlFile = previous;
+    if (!ok)
+        zuReportWarning("The dump %s is not read back: its text stops matching the dump at byte %lld.",
+                        fileName, static_cast<long long>(failedAt < 0 ? 0 : failedAt));
+    return ok;
+}
 
 void zuImpSceneGraphBuilder::displayPsx2(const char*, bool, const char*) {
     zuReportDeprecated("zuImpSceneGraphBuilder::displayPsx2");

@@ -52,6 +52,8 @@ class zuDirectory;
     F(bool, _delayedOptimize, false, )                                                                       \
     F(zuImpSceneGraphBuilder::EXPORT_MODE, _exportMode, zuImpSceneGraphBuilder::ExportDefault, )
 
+struct zuImpXMLReadState;
+
 class ZU_SCENESMITH_API zuImpSceneGraphBuilder : public zuImpGroupBuilder {
 public:
     enum OPTIMIZATION_TARGET : int { OptCustom = 0, OptUser1 = 1, OptUser2 = 2, OptUser3 = 3, OptUser4 = 4 };
@@ -139,9 +141,17 @@ public:
     bool writeToDisk();
     bool writeToDisk(const char* fileName);
 
+    // The dump file: "dumpXML", written as text, until replaced. writeXMLFile (inherited) dumps
+    // the scene's builders into it; with a file name, into that file. readXMLFile (file name)
+    // reads a dump back: its builders are appended to this one's children (see zuImpXMLDump.h).
     zuFile* getFileXML();
     void setFileXML(zuFile* f) { _xmlFile = f; }
+    bool writeXMLFile(const char* fileName);
+    using zuImpGroupBuilder::writeXMLFile;
     bool readXMLFile(const char* fileName);
+    // The read of a dump under way (null outside one).
+    zuImpXMLReadState* getXMLReadState() const { return _xmlReadState; }
+    void setXMLReadState(zuImpXMLReadState* s) { _xmlReadState = s; }
 
     // Console previews of old tools: each only reports its own name as deprecated.
     void displayPsx2(const char*, bool, const char*);
@@ -160,6 +170,9 @@ public:
 
 protected:
     void handleDepthOfField();
+
+private:
+    zuImpXMLReadState* _xmlReadState = nullptr;
 };
 
 ZU_META_ENUM(ZU_SCENESMITH_API, zuImpSceneGraphBuilder::OPTIMIZATION_TARGET)

@@ -1,10 +1,13 @@
 #include "scenesmith/scene/zuImpTransformBuilder.h"
 
+#include "foundation/core/zuFile.h"
 #include "foundation/core/zuReport.h"
 #include "foundation/sg/zuTransformSequence.h"
+#include "scenesmith/scene/zuImpXMLDump.h"
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 ZU_IMPLEMENT_IMP_POOL(impMatrixPool)
 ZU_IMPLEMENT_IMP_POOL(impVec3fPool)
@@ -244,5 +247,55 @@ bool zuImpTransformBuilder::forEachKeyTime(const zuTransform* t, KeyTimeFn fn, v
         fn(static_cast<double>(sequence->getKeyframeTimeOffset()) / 1e9 +
                static_cast<double>(sequence->getDuration()) / 1e9,
            data);
+    return true;
+}
+
+// ---- the dump -----------------------------------------------------------------------------------
+
+bool zuImpTransformBuilder::writeXMLFile(zuFile* file) const {
+    if (!file) return false;
+    const int n = getKeyCount();
+    bool ok = file->print("<matrices number=%d>\n", n) >= 0;
+    for (int i = 0; i < n && ok; ++i) {
+        const zuMatrix44f m = getKeyMatrix(i);
+        const float* v = m.data();
+        ok = file->print("<matrix time=%f>\n", double(getKeyTime(i))) >= 0;
+        for (int row = 0; row < 4 && ok; ++row)
+            ok = file->print("%f %f %f %f\n", double(v[4 * row]), double(v[4 * row + 1]),
+                             double(v[4 * row + 2]), double(v[4 * row + 3])) >= 0;
+        ok = ok && file->print("</matrix>\n") >= 0;
+    }
+    return ok && file->print("</matrices>\n") >= 0;
+}
+
+bool zuImpTransformBuilder::readXMLFile(zuFile* file) {
+    if (!file) return false;
+    const int64_t start = file->savePosition();
+    auto fail = [&] {
+        file->rewind(start);
+        return false;
+    };
+    // Each scan ends in %n: a line whose closing text does not match is no line.
+    int n = -1, end = 0;
+    if (file->scan(" <matrices number=%d>%n\n", &n, &end) != 1 || !end || n < 0) return fail();
+    struct Key {
+        float time;
+        zuMatrix44f matrix;
+    };
+    std::vector<Key> keys;
+    for (int i = 0; i < n; ++i) {
+        Key k{};
+        float* v = k.matrix.data();
+        end = 0;
+        if (file->scan(" <matrix time=%f>%n\n", &k.time, &end) != 1 || !end) return fail();
+        for (int row = 0; row < 4; ++row)
+            if (file->scan("%f %f %f %f\n", &v[4 * row], &v[4 * row + 1], &v[4 * row + 2], &v[4 * row + 3]) !=
+                4)
+                return fail();
+        if (!zuImpXMLDump::match(file, "</matrix>\n")) return fail();
+        keys.push_back(k);
+    }
+    if (!zuImpXMLDump::match(file, "</matrices>\n")) return fail();
+    for (const Key& k : keys) addKeyFrame(k.time, k.matrix);
     return true;
 }

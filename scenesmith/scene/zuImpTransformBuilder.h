@@ -10,6 +10,7 @@
 #include <memory>
 #include <type_traits>
 
+class zuFile;
 class zuTransformSequence;
 
 // Key pools of the transform builder: values under zuImpFloatId times in seconds, ascending; a
@@ -142,6 +143,13 @@ public:
     impVec3fPool* getKeyScalePool() const { return _keyScalePool; }
     impVec3fPool* getKeyScaleCp1Pool() const { return _keyScaleCp1Pool; }
     impVec3fPool* getKeyScaleCp2Pool() const { return _keyScaleCp2Pool; }
+
+    // The dump: the matrix keys, each with its time and its 16 values in storage order, four to a
+    // line ("%f" each: six decimals). Component tracks are not written.
+    bool writeXMLFile(zuFile* file) const;
+    // Adds the keys of a matrix dump; false, with the file back where the element began and no
+    // key added, when the text is no matrix dump.
+    bool readXMLFile(zuFile* file);
 
 protected:
     void addVectorKeyFrame(impVec3fPool* pool, float time, const zuVec3f& v);

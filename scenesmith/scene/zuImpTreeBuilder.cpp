@@ -10,6 +10,7 @@
 #include "scenesmith/rig/zuImpLightBuilder.h"
 #include "scenesmith/rig/zuImpShadowBuilder.h"
 #include "scenesmith/scene/zuImpSceneGraphBuilder.h"
+#include "scenesmith/scene/zuImpXMLDump.h"
 
 #include <cstring>
 #include <string>
@@ -59,9 +60,35 @@ bool zuImpTreeBuilder::hasNegativeScaling() const {
     return _transformBuilder && _transformBuilder->hasNegativeScaling();
 }
 
-// The XML dump of builders arrives with the geometry builders; until then nothing is dumped.
-bool zuImpTreeBuilder::writeXMLFile(zuImpSceneGraphBuilder*) { return false; }
-bool zuImpTreeBuilder::readXMLFile(zuImpSceneGraphBuilder*, const char*) { return false; }
+bool zuImpTreeBuilder::writeXMLFile(zuImpSceneGraphBuilder* root) {
+    zuImpXMLWriteScope scope(root);
+    if (!scope.file()) return false;
+    return scope.finish(_transformBuilder->writeXMLFile(scope.file()));
+}
+
+bool zuImpTreeBuilder::readXMLFile(zuImpSceneGraphBuilder* root, const char* element) {
+    zuImpXMLReadScope scope(root, element);
+    if (!scope.isUsable() || !readTreePart(scope, true)) return scope.fail();
+    return scope.succeed();
+}
+
+bool zuImpTreeBuilder::readTreePart(zuImpXMLReadScope& scope, bool required) {
+    zuSmartPointer<zuImpTransformBuilder> transform = zuCreate<zuImpTransformBuilder>(getMemoryPool());
+    transform->setName(getNameRef());
+    if (!transform->readXMLFile(scope.file())) {
+        if (required) return false;
+        transform = zuCreate<zuImpTransformBuilder>(getMemoryPool());
+        transform->setName(getNameRef());
+    }
+    zuSmartPointer<zuImpTreeBuilder> self = this;
+    zuImpSceneGraphBuilder* root = scope.root();
+    scope.later([self, transform, root] {
+        self->setRoot(root);
+        self->setTransformBuilder(transform);
+        self->validateTransform();
+    });
+    return true;
+}
 
 void zuImpTreeBuilder::validateTransform() {
     if (!_transformBuilder) return;

@@ -63,8 +63,15 @@ public:
     virtual void createOrreryLighting(zuImpLightBuilder* /*light*/) {}
     virtual LightListBehavior isInLightList(zuImpLightBuilder* /*light*/) { return kNoCare; }
     virtual void delayedValidate() {}
+    // The text dump into the root's dump file (zuImpXMLDump.h); this kind writes its transform
+    // dump only. False when a line could not be written.
     virtual bool writeXMLFile(zuImpSceneGraphBuilder* root);
+    // Reads this kind's element back into this builder, which should be new; `element` names the
+    // dump in reports. This kind reads a transform dump alone, which is what the kinds that have
+    // no element of their own write: read back under a group they become empty objects.
     virtual bool readXMLFile(zuImpSceneGraphBuilder* root, const char* element);
+    // Whether writeXMLFile writes anything: a group counts only the children that do.
+    virtual bool hasXMLElement() const { return true; }
 
     void setRoot(zuImpSceneGraphBuilder* root) { _root = root; }
     zuImpSceneGraphBuilder* getSceneGraphBuilder() const { return _root; }
@@ -122,6 +129,11 @@ public:
 
 protected:
     void setNode(zuNode* node) { _node = node; }
+    // The end of every element of the dump: the transform dump, read into a new transform builder
+    // named after this builder. Once the whole read succeeded this builder takes the root and that
+    // transform builder and makes its transform (validateTransform). Without a transform dump the
+    // builder gets an empty one, unless `required`, when the element fails.
+    bool readTreePart(class zuImpXMLReadScope& scope, bool required);
     // The wrapping every kind's build ends with: transform, light state set, segment, flags and
     // name, user information.
     bool finishOrreryGraph();

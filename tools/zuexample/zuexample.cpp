@@ -325,6 +325,8 @@ int main(int argc, char** argv) {
     scene->addExternalEntry(well, "well");
     scene->getFileStructure()->setExtractObject(true);
     scene->appendChild(builder<zuImpExternalObjectBuilder>(scene, "OakTree"));
+    // Pictures loaded from PNG files are written beside the village and referenced by name.
+    scene->getFileStructure()->setExtractPng(true);
 
     // The garden fence and its lanterns, as lines and points of the module builder.
     addFence(scene);

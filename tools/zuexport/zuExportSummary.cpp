@@ -1,6 +1,7 @@
 #include "tools/zuexport/zuExportSummary.h"
 
 #include "foundation/attrs/zuGeometryAttr2.h"
+#include "foundation/attrs/zuTextureAttr.h"
 #include "foundation/sg/zuGeometry.h"
 #include "foundation/sg/zuIterateGraph.h"
 #include "foundation/sg/zuSceneInfo.h"
@@ -59,9 +60,36 @@ void countGeometry(zuNode* graph, zuExportSummary& s) {
         true);
 }
 
+// The image files the plan wrote beside the master: the images of the scene's textures loaded from
+// PNG or TGA files, under their file's name, unless that is the file they were loaded from.
+uint64_t imageBytes(zuImpSceneGraphBuilder* root, bool imagesBeside) {
+    zuImpFileStructure* plan = root->getFileStructure();
+    zuSceneInfo* info = root->getSceneInfo();
+    if (!info || !imagesBeside || plan->getForceFullZUB()) return 0;
+    const std::filesystem::path folder = std::filesystem::path(plan->getMasterFileName()).parent_path();
+    std::unordered_set<std::string> counted;
+    uint64_t bytes = 0;
+    for (zuObject* o : *info->getTextureList()) {
+        auto* texture = zuCast<zuTextureAttr>(o);
+        zuImage* image = texture ? texture->getImage() : nullptr;
+        if (!image || !image->getFileName()) continue;
+        const std::filesystem::path source = image->getFileName();
+        std::string ext = source.extension().string();
+        for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (ext != ".png" && ext != ".tga") continue;
+        const std::filesystem::path target = folder / source.filename();
+        std::error_code ec;
+        if (std::filesystem::equivalent(target, source, ec) || !counted.insert(target.string()).second)
+            continue;
+        bytes += sizeOf(target.string());
+    }
+    return bytes;
+}
+
 } // namespace
 
-zuExportSummary zuSummarizeExport(zuImpSceneGraphBuilder* root, const zuExportCounts& counts) {
+zuExportSummary zuSummarizeExport(zuImpSceneGraphBuilder* root, const zuExportCounts& counts,
+                                  bool imagesBeside, const std::vector<std::string>& otherFiles) {
     zuExportSummary s;
     s.nodes = counts.nodes;
     s.meshes = counts.meshes;
@@ -70,7 +98,8 @@ zuExportSummary zuSummarizeExport(zuImpSceneGraphBuilder* root, const zuExportCo
         s.textures = info->getTextureList()->getCount();
         countGeometry(info->getSceneGraph(), s);
     }
-    s.bytes = planBytes(root->getFileStructure());
+    s.bytes = planBytes(root->getFileStructure()) + imageBytes(root, imagesBeside);
+    for (const std::string& f : otherFiles) s.bytes += sizeOf(f);
     return s;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct zuExportSummary {
     unsigned nodes = 0;     // model nodes exported
@@ -16,8 +17,11 @@ struct zuExportSummary {
     uint64_t bytes = 0; // the master file, its object files and subfiles, and image files
 };
 
-// Counts what a validated and written scene holds; `counts` gives the model's side.
-zuExportSummary zuSummarizeExport(zuImpSceneGraphBuilder* root, const zuExportCounts& counts);
+// Counts what a validated and written scene holds; `counts` gives the model's side,
+// `imagesBeside` whether the plan wrote images beside the scene, `otherFiles` files written besides
+// the plan's (the dump).
+zuExportSummary zuSummarizeExport(zuImpSceneGraphBuilder* root, const zuExportCounts& counts,
+                                  bool imagesBeside, const std::vector<std::string>& otherFiles = {});
 
 // "wrote FILE: 12 nodes, 3 meshes, 1 200 triangles, ..., 0.42 s, 123456 bytes"
 std::string zuFormatSummary(const char* fileName, const zuExportSummary& summary);

@@ -5,6 +5,7 @@
 //
 // Exit status: 0 written; 1 the input could not be read; 2 a bad option or usage; 3 the output
 // could not be written.
+#include "foundation/core/zuRegistry.h"
 #include "foundation/core/zuReport.h"
 #include "foundation/core/zuTimer.h"
 #include "scenesmith/scene/zuImpSceneGraphBuilder.h"
@@ -19,10 +20,12 @@
 #include <assimp/version.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -30,14 +33,22 @@ constexpr const char* kVersion = "1.0.0";
 
 enum ExitCode { kWritten = 0, kUnreadable = 1, kUsage = 2, kUnwritable = 3 };
 
-// Options whose builders this build does not have are taken, and say what they do not do yet.
-void noticeMissingFeatures(const zuExportOptions& o, const zuExportCounts& counts) {
-    if (o.dumpXml)
-        zuReportNotice("--dump-xml: this build's builders write no XML dump yet; none is written.");
-    if (o.images != zuExportOptions::Images::Embed && counts.textures > 0)
-        zuReportNotice(
-            "--images: this build's file plan embeds every image in the scene file; the images are "
-            "embedded.");
+// Images kept as files beside the scene: the file plan writes the images of textures loaded from
+// PNG and TGA files there (never over the file an image came from); the scene names each one by an
+// entry of its own file ("beside") or lists it in the image list that scenes loaded together share
+// ("shared").
+void planImages(zuImpSceneGraphBuilder* root, zuExportOptions::Images images) {
+    if (images == zuExportOptions::Images::Embed) return;
+    root->getFileStructure()->setExtractPng(true);
+    root->getFileStructure()->setExtractTga(true);
+    zuRegistry* registry = zuGetRegistry();
+    registry->setValue(registry->findSection("CORE", true), "resolveImageByInfo",
+                       images == zuExportOptions::Images::Shared);
+}
+
+// The dump's file: the scene's name with ".xml" in place of ".zub".
+std::string dumpFileName(const std::string& output) {
+    return output.substr(0, output.size() - std::strlen(zuImpFileStructure::kSceneExtension)) + ".xml";
 }
 
 int run(const zuExportOptions& options) {
@@ -68,7 +79,7 @@ int run(const zuExportOptions& options) {
     progress.begin("building", options.input);
     zuSceneExporter exporter(*scene, options, progress, options.input, options.output);
     exporter.build(root);
-    noticeMissingFeatures(options, exporter.getCounts());
+    planImages(root, options.images);
     // The builders hold copies of everything they build from.
     reader.release();
     scene = nullptr;
@@ -83,8 +94,21 @@ int run(const zuExportOptions& options) {
         zuReportError("%s could not be written.", root->getFileStructure()->getMasterFileName());
         return kUnwritable;
     }
+    std::vector<std::string> otherFiles;
+    if (options.dumpXml) {
+        const std::string dump = dumpFileName(root->getFileStructure()->getMasterFileName());
+        otherFiles.push_back(dump);
+        progress.begin("dumping", dump);
+        const bool dumped = root->writeXMLFile(dump.c_str());
+        progress.end();
+        if (!dumped) {
+            zuReportError("%s could not be written.", dump.c_str());
+            return kUnwritable;
+        }
+    }
 
-    zuExportSummary summary = zuSummarizeExport(root, exporter.getCounts());
+    zuExportSummary summary = zuSummarizeExport(root, exporter.getCounts(),
+                                                options.images != zuExportOptions::Images::Embed, otherFiles);
     summary.seconds = static_cast<double>(zuTimer::getClockTicks() - started) / zuTimer::kTicksPerSecond;
     if (!progress.isQuiet()) {
         std::printf("%s\n", zuFormatSummary(root->getFileStructure()->getMasterFileName(), summary).c_str());

@@ -19,6 +19,7 @@
 #include "foundation/core/zuStatistic.h"
 #include "foundation/core/zuTimer.h"
 #include "foundation/core/zuZUBFile.h"
+#include "foundation/gfx/zuExternalImageEntry.h"
 #include "foundation/gfx/zuImage.h"
 #include "foundation/sg/zuSceneInfo.h"
 #include "foundation/sg/zuSg.h"
@@ -157,6 +158,12 @@ int loadScene(zuLookoutCore* core, const char* fileName, int instances) {
                           reason.empty() ? "it cannot be read" : reason.c_str());
             return scenes;
         }
+        // Images kept beside the scene come in from their files (what is missing is reported as
+        // the image loader reports it; the scene is shown without those images).
+        for (const std::string& name : zuResolveExternalImages(file).refused)
+            zuReportWarning("scene file \"%s\" names the image \"%s\", which is not a plain file name: "
+                            "it is not loaded",
+                            fileName, name.c_str());
         int before = scenes;
         for (uint32_t k = 0; k < file->getObjectCount(); ++k)
             if (zuInfo* info = zuCast<zuInfo>(file->getObject(k))) {

@@ -431,6 +431,48 @@ TEST_F(ZUBFile, BackReferencesOutsideTheFileAreWrittenAsNone) {
     EXPECT_EQ(in->getObjectTable().size(), 2u); // the child and its own child list
 }
 
+// An object kept outside scene files is written as its stand-in, in its place: in the file that
+// holds it and, through that file, for the files that depend on it.
+TEST_F(ZUBFile, AnObjectKeptOutsideIsWrittenAsItsStandIn) {
+    zuSmartPointer<zuTestBlob> blob = zuCreate<zuTestBlob>();
+    blob->setName("grass.png");
+    blob->payload()->setCount(100000);
+    zuSmartPointer<zuTestNode> holder = makeNode("holder", 1);
+    holder->children()->append(blob);
+    zuSmartPointer<zuZUBFile> objects = zuCreate<zuZUBFile>();
+    objects->setDirectoryName("objects.zub");
+    objects->appendObject(holder);
+    zuSmartPointer<zuTestNode> top = makeNode("top", 2);
+    top->children()->append(blob);
+    zuSmartPointer<zuZUBFile> master = zuCreate<zuZUBFile>();
+    master->addExternalDependency(objects);
+    master->appendObject(top);
+
+    blob->keepOutside(true);
+    ASSERT_EQ(objects->write(path("objects.zub").c_str()), 1);
+    ASSERT_EQ(master->write(path("master.zub").c_str()), 1);
+    blob->keepOutside(false);
+    EXPECT_LT(fs::file_size(path("objects.zub")), 4000u);
+    EXPECT_EQ(blob->payload()->getCount(), 100000u); // the object itself is untouched
+
+    zuSmartPointer<zuZUBFile> in = zuCreate<zuZUBFile>();
+    ASSERT_TRUE(in->read(path("master.zub").c_str())) << allReports();
+    auto* dep = zuCast<zuZUBFile>(in->getExternalDependency(0));
+    ASSERT_NE(dep, nullptr);
+    auto* readHolder = zuCast<zuTestNode>(dep->getObject(0));
+    ASSERT_NE(readHolder, nullptr);
+    auto* readBlob = zuCast<zuTestBlob>(readHolder->children()->get(0));
+    ASSERT_NE(readBlob, nullptr);
+    EXPECT_STREQ(readBlob->getName(), "grass.png");
+    EXPECT_EQ(readBlob->payload()->getCount(), 0u);
+    // The master's reference names the same object of its dependency.
+    EXPECT_EQ(zuCast<zuTestNode>(in->getObject(0))->children()->get(0), readBlob);
+
+    // Without the stand-in the payload is written again.
+    ASSERT_EQ(objects->write(path("objects.zub").c_str()), 1);
+    EXPECT_GT(fs::file_size(path("objects.zub")), 400000u);
+}
+
 TEST_F(ZUBFile, ReferencesIntoAnExternalDependencyResolveWhenItIsReadToo) {
     zuSmartPointer<zuTestNode> shared = makeNode("subtree", 7);
     shared->addChild(makeNode("leaf", 8));

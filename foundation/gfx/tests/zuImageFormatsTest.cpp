@@ -1,11 +1,14 @@
 // Reading every image file format by content, what bad files give, the decoded-size limit, and
 // images inside scene files. Every fixture is made here, byte by byte or through the codec
 // libraries' own encoders.
+#include "foundation/core/tests/fixtures/zuFileSizeLimit.h"
 #include "foundation/core/tests/fixtures/zuReportCapture.h"
 #include "foundation/core/zuCore.h"
 #include "foundation/core/zuRegistry.h"
+#include "foundation/core/zuResource.h"
 #include "foundation/core/zuZUBFile.h"
 #include "foundation/gfx/tests/fixtures/zuImageFixtures.h"
+#include "foundation/gfx/zuExternalImageEntry.h"
 #include "foundation/gfx/zuGfx.h"
 #include "foundation/gfx/zuImage.h"
 
@@ -588,6 +591,182 @@ TEST_F(ImageInSceneFile, ImagesWhoseFieldsDisagreeAreRefused) {
     ASSERT_FALSE(_reports.texts().empty());
     EXPECT_NE(_reports.texts().back().find("zuImage has a pixel that indexes past its palette"),
               std::string::npos);
+}
+
+// The header alone tells what load would make of a file: the same format and size, also for a
+// file damaged past its header, and nothing for what is no image.
+TEST_F(ImageFormats, TheHeaderAloneGivesTheFormatAndSize) {
+    for (const Decoding& c : exactDecodings()) {
+        SCOPED_TRACE(c.name);
+        std::string file = writeFile("image.img", c.bytes);
+        zuImage::FORMAT format = zuImage::FORMAT_L8;
+        int w = 0, h = 0;
+        ASSERT_TRUE(zuImage::readFileInfo(file.c_str(), &format, &w, &h));
+        EXPECT_EQ(format, c.format);
+        EXPECT_EQ(w, c.width);
+        EXPECT_EQ(h, c.height);
+    }
+    zuSmartPointer<zuImage> big = quadrants(zuImage::FORMAT_RGBA8);
+    Bytes png = pngOf(big);
+    png.resize(png.size() - 40); // the end of the pixel data is gone
+    EXPECT_TRUE(zuImage::readFileInfo(writeFile("cut.png", png).c_str()));
+    EXPECT_FALSE(zuImage::canLoad(path("cut.png").c_str()));
+    EXPECT_FALSE(zuImage::readFileInfo(writeFile("notes.txt", Bytes{'n', 'o', 't', 'e', 's'}).c_str()));
+    EXPECT_FALSE(zuImage::readFileInfo(writeFile("huge.png", pngClaiming(40000, 4)).c_str()));
+    EXPECT_FALSE(zuImage::readFileInfo(path("missing.png").c_str()));
+    EXPECT_FALSE(zuImage::readFileInfo(_dir.c_str()));
+    EXPECT_TRUE(_reports.texts().empty());
+}
+
+// Writing into an open file (a temporary of a set of files, say) gives the file save would: the
+// pixels come back from it as they were, in each uncompressed format and as PNG or TGA.
+TEST_F(ImageFormats, ImagesWrittenIntoAnOpenFileReadBack) {
+    zuSmartPointer<zuImage> indexed = zuCreate<zuImage>();
+    indexed->allocate(zuImage::FORMAT_INDEXED8, 3, 2);
+    const uint32_t palette[] = {zuImage::packRGBA(1, 2, 3, 255), zuImage::packRGBA(5, 6, 7, 8)};
+    indexed->setPalette(palette, 2);
+    indexed->getPixels()[4] = 1;
+    zuSmartPointer<zuImage> wide = zuCreate<zuImage>();
+    wide->allocate(zuImage::FORMAT_RGBA8, 300, 7);
+    for (size_t i = 0; i < wide->getDataSize(); ++i) wide->getPixels()[i] = static_cast<unsigned char>(i * 7);
+    struct Case {
+        const char* name;
+        zuSmartPointer<zuImage> image;
+    };
+    const Case cases[] = {{"rgb.png", quadrants(zuImage::FORMAT_RGB8)},
+                          {"rgba.png", quadrants(zuImage::FORMAT_RGBA8)},
+                          {"grey.png", quadrants(zuImage::FORMAT_L8)},
+                          {"grey-alpha.png", quadrants(zuImage::FORMAT_LA8)},
+                          {"indexed.png", indexed},
+                          {"wide.png", wide},
+                          {"rgba.tga", quadrants(zuImage::FORMAT_RGBA8)},
+                          {"indexed.TGA", indexed}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path(c.name);
+        std::FILE* f = std::fopen(file.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        EXPECT_TRUE(c.image->write(f, c.name));
+        ASSERT_EQ(std::fclose(f), 0);
+        zuSmartPointer<zuImage> back = zuCreate<zuImage>();
+        ASSERT_TRUE(back->load(file.c_str()));
+        ASSERT_EQ(back->getWidth(), c.image->getWidth());
+        ASSERT_EQ(back->getHeight(), c.image->getHeight());
+        for (int y = 0; y < back->getHeight(); ++y)
+            for (int x = 0; x < back->getWidth(); ++x)
+                ASSERT_EQ(back->getPixelRGBA(x, y), c.image->getPixelRGBA(x, y)) << "at " << x << ", " << y;
+    }
+    EXPECT_TRUE(_reports.texts().empty());
+
+    // What cannot be written is reported with the name.
+    const std::string file = path("out.png");
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_FALSE(wide->write(f, "out.bmp"));
+    zuSmartPointer<zuImage> empty = zuCreate<zuImage>();
+    EXPECT_FALSE(empty->write(f, "empty.png"));
+    std::fclose(f);
+    zuSmartPointer<zuImage> noise = zuCreate<zuImage>();
+    noise->allocate(zuImage::FORMAT_RGBA8, 128, 128);
+    uint32_t state = 1;
+    for (size_t i = 0; i < noise->getDataSize(); ++i) {
+        state = state * 1664525u + 1013904223u;
+        noise->getPixels()[i] = static_cast<unsigned char>(state >> 24);
+    }
+    f = std::fopen(file.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    {
+        zuFileSizeLimit full(4096);
+        ASSERT_TRUE(full.isActive());
+        EXPECT_FALSE(noise->write(f, "out.png"));
+    }
+    std::fclose(f);
+    ASSERT_EQ(_reports.texts().size(), 3u);
+    EXPECT_EQ(_reports.texts()[0], "Cannot write image out.bmp: the name ends neither in .png nor in .tga");
+    EXPECT_EQ(_reports.texts()[1], "Cannot write image empty.png: the image is empty");
+    EXPECT_EQ(_reports.texts()[2], "Cannot write image out.png: File too large");
+}
+
+// Images kept beside a scene file: the file holds them without pixels, named by an external image
+// entry or listed in the image info of the system directory, and the reader's resolution loads
+// them from beside the file. Names that would lead out of the folder are never opened.
+TEST_F(ImageInSceneFile, ImagesKeptBesideTheFileAreLoadedFromThereAfterReading) {
+    zuSmartPointer<zuImage> grass = quadrants(zuImage::FORMAT_RGBA8);
+    grass->setName("grass");
+    grass->setFileName("c:/textures/grass.png");
+    zuSmartPointer<zuImage> rock = quadrants(zuImage::FORMAT_RGB8);
+    rock->setName("rock");
+    rock->setFileName("rock.tga");
+    zuSmartPointer<zuImage> sneaky = quadrants(zuImage::FORMAT_L8);
+    sneaky->setName("sneaky");
+    zuSmartPointer<zuImageList> all = zuCreate<zuImageList>();
+    for (zuImage* i : {grass.get(), rock.get(), sneaky.get()}) all->append(i);
+
+    zuDirectory* system = zuResource::getSceneFileResource()->getSystemDirectory();
+    zuSmartPointer<zuZUBFile> out = zuCreate<zuZUBFile>();
+    out->addExternalDependency(system);
+    out->appendObject(all);
+    auto entry = [&](zuImage* image, const char* name) {
+        zuSmartPointer<zuExternalImageEntry> e = zuCreate<zuExternalImageEntry>();
+        e->setDirectoryName(zuResource::getImageDirectoryName());
+        e->setModes(zuExternalImageEntry::kBesideScene, zuExternalImageEntry::kByContent);
+        e->setImage(image);
+        e->setName(name);
+        out->insertEntry(e);
+    };
+    entry(grass, "grass.png");
+    entry(sneaky, "../sneaky.png");
+    auto* info = zuCast<zuImageInfo>(system->findOrCreateInfo("zuImageInfo"));
+    ASSERT_NE(info, nullptr);
+    info->appendImage(rock);
+    grass->setKeptInFile("grass.png");
+    rock->setKeptInFile("rock.tga");
+    sneaky->setKeptInFile("../sneaky.png");
+    const std::string scene = path("scene.zub");
+    ASSERT_EQ(out->write(scene.c_str()), 1);
+    for (zuImage* i : {grass.get(), rock.get(), sneaky.get()}) i->setKeptInFile(nullptr);
+    system->releaseCachedInfos();
+    EXPECT_STREQ(grass->getFileName(), "c:/textures/grass.png"); // the image itself is untouched
+    ASSERT_TRUE(grass->save(path("grass.png").c_str()));
+    ASSERT_TRUE(rock->save(path("rock.tga").c_str()));
+    std::ofstream(_dir + "/../sneaky.png") << "never read";
+    EXPECT_LT(std::ifstream(scene, std::ios::binary | std::ios::ate).tellg(), 4000);
+
+    zuSmartPointer<zuZUBFile> in = zuCreate<zuZUBFile>();
+    ASSERT_TRUE(in->read(scene.c_str()));
+    auto* list = zuCast<zuImageList>(in->getObject(0));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getCount(), 3u);
+    for (zuImage* i : *list) EXPECT_TRUE(i->isEmpty());
+    EXPECT_STREQ(list->get(0)->getFileName(), "grass.png");
+    zuExternalImageReport report = zuResolveExternalImages(in);
+    EXPECT_EQ(report.resolved, 2);
+    EXPECT_TRUE(report.missing.empty());
+    ASSERT_EQ(report.refused.size(), 1u);
+    EXPECT_EQ(report.refused[0], "../sneaky.png");
+    for (int k = 0; k < 2; ++k) {
+        zuImage* back = list->get(uint32_t(k));
+        zuImage* original = all->get(uint32_t(k));
+        SCOPED_TRACE(original->getName());
+        ASSERT_EQ(back->getWidth(), original->getWidth());
+        EXPECT_EQ(back->getFormat(), original->getFormat());
+        EXPECT_EQ(std::memcmp(back->getPixels(), original->getPixels(), back->getDataSize()), 0);
+        EXPECT_STREQ(back->getName(), original->getName());
+    }
+    EXPECT_TRUE(list->get(2)->isEmpty());
+    std::remove((_dir + "/../sneaky.png").c_str());
+
+    // A file that is not there is listed, and loading it again finds nothing more to do.
+    std::remove(path("rock.tga").c_str());
+    zuSmartPointer<zuZUBFile> again = zuCreate<zuZUBFile>();
+    ASSERT_TRUE(again->read(scene.c_str()));
+    _reports.clear();
+    report = zuResolveExternalImages(again);
+    EXPECT_EQ(report.resolved, 1);
+    ASSERT_EQ(report.missing.size(), 1u);
+    EXPECT_EQ(report.missing[0], path("rock.tga"));
+    EXPECT_EQ(zuResolveExternalImages(again).resolved, 0);
 }
 
 } // namespace

@@ -4,10 +4,12 @@
 #include "foundation/attrs/zuGeometryAttr2.h"
 #include "foundation/attrs/zuMaterialAttr.h"
 #include "foundation/attrs/zuTextureAttr.h"
+#include "foundation/gfx/zuExternalImageEntry.h"
 #include "foundation/sg/zuAttrSet.h"
 #include "foundation/sg/zuGeometry.h"
 #include "foundation/sg/zuMultiTextureShader.h"
 #include "foundation/sg/zuTransformSequence.h"
+#include "scenesmith/scene/zuImpSceneGraphBuilder.h"
 #include "scenesmith/scenesmithLibrary.h"
 #include "tools/zuexport/tests/fixtures/zuExportFixture.h"
 
@@ -381,6 +383,70 @@ TEST_F(zuexportRun, TheViewerDrawsAnExportedTextureTheRightWayUp) {
     EXPECT_LT(top[2], 60);
     EXPECT_GT(bottom[2], 200);
     EXPECT_LT(bottom[0], 60);
+}
+
+TEST_F(zuexportRun, ImagesBesideTheSceneOrSharedAreFilesTheSceneFinds) {
+    const std::string model = writeGltf();
+    fs::create_directories(folder.file("embed"));
+    ASSERT_EQ(zuRunExporter({"--quiet", model, folder.file("embed/wave.zub")}).exitCode, 0);
+    for (const char* mode : {"beside", "shared"}) {
+        const std::string dir = folder.file(mode), out = dir + "/wave.zub";
+        fs::create_directories(dir);
+        zuRunResult run = zuRunExporter({"--images", mode, model, out});
+        ASSERT_EQ(run.exitCode, 0) << mode << "\n" << run.err;
+        // The pictures lie beside the scene, which holds them without their pixels.
+        EXPECT_EQ(zuReadTextFile(dir + "/paint.png"), zuReadTextFile(folder.file("paint.png"))) << mode;
+        EXPECT_TRUE(fs::is_regular_file(dir + "/light.png")) << mode;
+        EXPECT_LT(fs::file_size(out), fs::file_size(folder.file("embed/wave.zub"))) << mode;
+        uint64_t bytes =
+            fs::file_size(out) + fs::file_size(dir + "/paint.png") + fs::file_size(dir + "/light.png");
+        EXPECT_NE(run.out.find(" " + std::to_string(bytes) + " bytes"), std::string::npos) << run.out;
+
+        zuReadScene scene = zuReadSceneFile(out);
+        ASSERT_TRUE(scene) << mode;
+        zuExternalImageReport report = zuResolveExternalImages(scene.file);
+        EXPECT_EQ(report.resolved, 2) << mode;
+        EXPECT_TRUE(report.missing.empty()) << mode;
+        Appearance paint;
+        ASSERT_TRUE(appearanceOf(scene.graph, "Quad", paint));
+        std::vector<zuImage*> images = paint.images();
+        ASSERT_EQ(images.size(), 2u);
+        EXPECT_EQ(images[0]->getPixelRGBA(4, 4), zuImage::packRGBA(200, 50, 25, 255)) << mode;
+    }
+}
+
+TEST_F(zuexportRun, ImagesBesideASceneInTheModelsFolderLeaveTheModelsPicturesAlone) {
+    const std::string model = writeGltf();
+    const std::string before = zuReadTextFile(folder.file("paint.png"));
+    zuRunResult run = zuRunExporter({"--quiet", "--images", "beside", model, folder.file("wave.zub")});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(zuReadTextFile(folder.file("paint.png")), before);
+    zuReadScene scene = zuReadSceneFile(folder.file("wave.zub"));
+    ASSERT_TRUE(scene);
+    EXPECT_EQ(zuResolveExternalImages(scene.file).resolved, 2);
+}
+
+TEST_F(zuexportRun, TheDumpLiesBesideTheSceneAndReadsBackIntoBuilders) {
+    const std::string out = folder.file("wave.zub");
+    zuRunResult run = zuRunExporter({"--dump-xml", writeGltf(), out});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    const std::string dump = folder.file("wave.xml");
+    ASSERT_TRUE(fs::is_regular_file(dump));
+    EXPECT_EQ(zuReadTextFile(dump).rfind("<group number=", 0), 0u);
+    zuSmartPointer<zuImpSceneGraphBuilder> back = zuCreate<zuImpSceneGraphBuilder>();
+    ASSERT_TRUE(back->readXMLFile(dump.c_str()));
+    EXPECT_GT(back->getChildCount(), 0);
+    EXPECT_NE(run.out.find(" " + std::to_string(fs::file_size(out) + fs::file_size(dump)) + " bytes"),
+              std::string::npos)
+        << run.out;
+
+    // A dump that cannot be written fails the export.
+    fs::remove(dump);
+    fs::create_directory(dump);
+    zuRunResult blocked = zuRunExporter({"--dump-xml", folder.file("wave.gltf"), out});
+    EXPECT_EQ(blocked.exitCode, 3);
+    EXPECT_NE(blocked.err.find("error: " + dump + " could not be written."), std::string::npos)
+        << blocked.err;
 }
 
 TEST_F(zuexportRun, HelpAndVersion) {
