@@ -510,7 +510,6 @@ void zuSceneExporter::reportLeftOut() {
     _counts.cameras = _rig.getCameraCount();
     _counts.lights = _rig.getLightCount();
     _counts.materials = _materials.getMaterialCount();
-    _counts.textures = _materials.getTextureCount();
     _rig.reportUnplaced();
 }
 

@@ -26,7 +26,6 @@ struct zuExportCounts {
     unsigned materials = 0;
     unsigned animatedNodes = 0;
     unsigned objectFiles = 0;
-    unsigned textures = 0;
     unsigned cameras = 0;
     unsigned lights = 0;
 };
